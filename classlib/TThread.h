@@ -1,0 +1,57 @@
+// The class library's worker thread.
+//
+// A thread is created suspended and starts at Resume(); Execute() runs on it. Terminate() only
+// sets a flag that Execute polls. Synchronize() hands a call to the UI thread and waits for it;
+// after Execute returns, the termination handler runs the same way. The UI thread is reached
+// through a dispatcher that the Qt layer installs; without one, calls run inline on the worker.
+#pragma once
+
+#include <atomic>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+// Runs a call on the UI thread and returns when it has run.
+class TThreadDispatcher {
+ public:
+  virtual ~TThreadDispatcher() = default;
+  virtual void Invoke(const std::function<void()>& call) = 0;
+};
+
+class TThread {
+ public:
+  TThread() = default;
+  // Waits for a started thread; derived classes whose Execute uses their own members call
+  // WaitFor() in their destructor.
+  virtual ~TThread();
+  TThread(const TThread&) = delete;
+  TThread& operator=(const TThread&) = delete;
+
+  void Resume();
+  void Terminate() { terminated_.store(true, std::memory_order_relaxed); }
+  bool Terminated() const { return terminated_.load(std::memory_order_relaxed); }
+  bool Finished() const { return finished_.load(std::memory_order_acquire); }
+  // Blocks until Execute and the termination handler have run (at once if never started).
+  void WaitFor();
+  void SetOnTerminate(std::function<void()> handler) { onTerminate_ = std::move(handler); }
+  // An exception that escaped Execute, kept instead of ending the process.
+  std::exception_ptr FatalException() const { return fatalException_; }
+
+  // The process-wide dispatcher to the UI thread; nullptr runs calls inline.
+  static void SetDispatcher(TThreadDispatcher* dispatcher);
+
+ protected:
+  virtual void Execute() = 0;
+  void Synchronize(const std::function<void()>& call);
+
+ private:
+  void Run();
+
+  std::thread thread_;
+  std::mutex joinMutex_;
+  std::atomic<bool> terminated_{false};
+  std::atomic<bool> finished_{false};
+  std::function<void()> onTerminate_;
+  std::exception_ptr fatalException_;
+};

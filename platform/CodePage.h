@@ -1,0 +1,31 @@
+// Code page 932 (Shift-JIS), the text of the programs and of every file they write.
+//
+// Comparisons "without regard to case" fold only single-byte letters: the trail byte of a
+// double-byte character may look like an ASCII letter and must never be folded.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// True for the first byte of a double-byte character of code page 932.
+constexpr bool IsDbcsLeadByte(unsigned char c) {
+  return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
+
+// The text with its single-byte letters in upper case.
+std::string FoldCase(std::string_view text);
+
+bool EqualsNoCase(std::string_view a, std::string_view b);
+
+// Like find_first_of and find_last_of, but only bytes that stand as single-byte characters count:
+// 0x5C ("\") is also the trail byte of many double-byte characters.
+size_t FindFirstSingleByte(std::string_view text, std::string_view chars, size_t from = 0);
+size_t FindLastSingleByte(std::string_view text, std::string_view chars);
+
+// Conversions through glibc iconv. A sequence that cannot be converted becomes "?".
+std::string Cp932ToUtf8(std::string_view cp932);
+std::string Utf8ToCp932(std::string_view utf8);
+
+}  // namespace platform

@@ -1,0 +1,52 @@
+// Error numbers of the original platform that the services produce and the programs test.
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+inline constexpr uint32_t kErrorSuccess = 0;
+inline constexpr uint32_t kErrorFileNotFound = 2;
+inline constexpr uint32_t kErrorPathNotFound = 3;
+inline constexpr uint32_t kErrorAccessDenied = 5;
+inline constexpr uint32_t kErrorInvalidHandle = 6;
+inline constexpr uint32_t kErrorNotEnoughMemory = 8;
+inline constexpr uint32_t kErrorWriteFault = 29;
+inline constexpr uint32_t kErrorReadFault = 30;
+inline constexpr uint32_t kErrorSharingViolation = 32;
+inline constexpr uint32_t kErrorHandleEof = 38;
+inline constexpr uint32_t kErrorFileExists = 80;
+inline constexpr uint32_t kErrorInvalidParameter = 87;
+inline constexpr uint32_t kErrorDiskFull = 112;
+inline constexpr uint32_t kErrorCallNotImplemented = 120;
+inline constexpr uint32_t kErrorInsufficientBuffer = 122;
+inline constexpr uint32_t kErrorInvalidName = 123;
+inline constexpr uint32_t kErrorAlreadyExists = 183;
+inline constexpr uint32_t kErrorNoMoreItems = 259;
+inline constexpr uint32_t kErrorInvalidFlags = 1004;
+inline constexpr uint32_t kErrorServiceRequestTimeout = 1053;
+inline constexpr uint32_t kErrorServiceAlreadyRunning = 1056;
+inline constexpr uint32_t kErrorServiceDoesNotExist = 1060;
+inline constexpr uint32_t kErrorServiceCannotAcceptControl = 1061;
+inline constexpr uint32_t kErrorServiceNotActive = 1062;
+inline constexpr uint32_t kErrorTimeout = 1460;
+inline constexpr uint32_t kRpcServerUnavailable = 1722;
+inline constexpr uint32_t kErrorInvalidPrinterName = 1801;
+inline constexpr uint32_t kErrorPrinterAlreadyExists = 1802;
+inline constexpr uint32_t kErrorUnknownPort = 1796;
+inline constexpr uint32_t kErrorUnknownPrinterDriver = 1797;
+inline constexpr uint32_t kErrorUnknownPrintProcessor = 1798;
+inline constexpr uint32_t kErrorPrinterDriverAlreadyInstalled = 1795;
+inline constexpr uint32_t kErrorInvalidDatatype = 1804;
+inline constexpr uint32_t kErrorPrintMonitorAlreadyInstalled = 3006;
+
+// Setup API errors (INF reading).
+inline constexpr uint32_t kErrorExpectedSectionName = 0xE0000000;
+inline constexpr uint32_t kErrorBadSectionNameLine = 0xE0000001;
+inline constexpr uint32_t kErrorSectionNameTooLong = 0xE0000002;
+inline constexpr uint32_t kErrorGeneralSyntax = 0xE0000003;
+inline constexpr uint32_t kErrorWrongInfStyle = 0xE0000100;
+inline constexpr uint32_t kErrorSectionNotFound = 0xE0000101;
+inline constexpr uint32_t kErrorLineNotFound = 0xE0000102;
+
+}  // namespace platform

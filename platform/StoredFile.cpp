@@ -1,0 +1,123 @@
+#include "platform/StoredFile.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "platform/ErrorCodes.h"
+#include "platform/LastError.h"
+
+namespace platform {
+
+namespace {
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool WriteAll(int fd, const std::string& content) {
+  size_t done = 0;
+  while (done < content.size()) {
+    const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool ReplaceContent(const std::string& hostPath, const std::string& content) {
+  std::string temp = hostPath + ".~XXXXXX";
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0) return Fail(ErrorFromErrno(errno));
+  ::fchmod(fd, 0644);
+  const bool written = WriteAll(fd, content);
+  const int writeError = errno;
+  ::close(fd);
+  if (!written || ::rename(temp.c_str(), hostPath.c_str()) != 0) {
+    const int error = written ? errno : writeError;
+    ::unlink(temp.c_str());
+    return Fail(ErrorFromErrno(error));
+  }
+  return true;
+}
+
+}  // namespace
+
+uint32_t ErrorFromErrno(int error) {
+  switch (error) {
+    case ENOENT:
+      return kErrorFileNotFound;
+    case ENOTDIR:
+      return kErrorPathNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+      return kErrorAccessDenied;
+    case EEXIST:
+      return kErrorFileExists;
+    case ENOSPC:
+      return kErrorDiskFull;
+    case ENOMEM:
+      return kErrorNotEnoughMemory;
+    case ENAMETOOLONG:
+      return kErrorInvalidName;
+    case EBUSY:
+    case ETXTBSY:
+      return kErrorSharingViolation;
+    default:
+      return kErrorWriteFault;
+  }
+}
+
+FolderLock::FolderLock(const std::string& folderHostPath)
+    : fd_(::open(folderHostPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+  if (fd_ >= 0) {
+    while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+    }
+  }
+}
+
+FolderLock::~FolderLock() {
+  if (fd_ >= 0) ::close(fd_);  // closing releases the lock
+}
+
+bool ReadWholeFile(const std::string& hostPath, std::string* content) {
+  content->clear();
+  const int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return Fail(ErrorFromErrno(errno));
+  char buffer[16384];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int error = errno;
+      ::close(fd);
+      return Fail(error == EISDIR ? kErrorAccessDenied : kErrorReadFault);
+    }
+    if (n == 0) break;
+    content->append(buffer, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return true;
+}
+
+bool RewriteFile(const std::string& hostPath, const std::function<bool(std::string&)>& edit) {
+  FolderLock lock(FolderOf(hostPath));
+  if (!lock.Held()) return Fail(kErrorPathNotFound);
+  std::string content;
+  if (!ReadWholeFile(hostPath, &content) && GetLastError() != kErrorFileNotFound) return false;
+  if (!edit(content)) return true;
+  return ReplaceContent(hostPath, content);
+}
+
+}  // namespace platform

@@ -1,0 +1,37 @@
+// Whole-file reads and crash-safe rewrites of the small files that hold system state.
+//
+// A rewrite takes an advisory lock on the file's folder, reads the present content, lets the
+// caller change it, writes the result to a temporary file beside the target and renames it over
+// the target. Readers therefore see the old or the new file, never a torn one, and two writers
+// (threads or processes) never lose each other's changes.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace platform {
+
+// False when the file cannot be read; a missing file sets the last error to 2.
+bool ReadWholeFile(const std::string& hostPath, std::string* content);
+
+// `edit` gets the present content (empty for a missing file) and returns false to write nothing.
+// False, with the last error set, when the folder is missing or the file cannot be written.
+bool RewriteFile(const std::string& hostPath, const std::function<bool(std::string&)>& edit);
+
+// Serialises writers of one folder for the guard's lifetime (an advisory lock on the folder).
+class FolderLock {
+ public:
+  explicit FolderLock(const std::string& folderHostPath);
+  ~FolderLock();
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+  bool Held() const { return fd_ >= 0; }
+
+ private:
+  int fd_;
+};
+
+// Maps a failed system call's errno to the original platform's error number.
+uint32_t ErrorFromErrno(int error);
+
+}  // namespace platform

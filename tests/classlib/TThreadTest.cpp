@@ -1,0 +1,125 @@
+#include "classlib/TThread.h"
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <deque>
+#include <vector>
+
+namespace {
+
+// A stand-in for the UI thread: runs handed-over calls one at a time on a thread of its own.
+class UiThread : public TThreadDispatcher {
+ public:
+  UiThread() : thread_([this] { Loop(); }) { TThread::SetDispatcher(this); }
+  ~UiThread() override {
+    TThread::SetDispatcher(nullptr);
+    Post([this] { stop_ = true; });
+    thread_.join();
+  }
+  void Invoke(const std::function<void()>& call) override {
+    std::mutex doneMutex;
+    std::condition_variable doneSignal;
+    bool done = false;
+    Post([&] {
+      call();
+      std::lock_guard<std::mutex> lock(doneMutex);
+      done = true;
+      doneSignal.notify_one();
+    });
+    std::unique_lock<std::mutex> lock(doneMutex);
+    doneSignal.wait(lock, [&] { return done; });
+  }
+  std::thread::id Id() const { return thread_.get_id(); }
+
+ private:
+  void Post(std::function<void()> call) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    queue_.push_back(std::move(call));
+    signal_.notify_one();
+  }
+  void Loop() {
+    while (!stop_) {
+      std::function<void()> call;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        signal_.wait(lock, [this] { return !queue_.empty(); });
+        call = std::move(queue_.front());
+        queue_.pop_front();
+      }
+      call();
+    }
+  }
+  std::mutex mutex_;
+  std::condition_variable signal_;
+  std::deque<std::function<void()>> queue_;
+  bool stop_ = false;
+  std::thread thread_;
+};
+
+class RecordingThread : public TThread {
+ public:
+  ~RecordingThread() override { WaitFor(); }
+  std::vector<std::string> events;
+  std::thread::id executeThread, synchronizedThread;
+
+ protected:
+  void Execute() override {
+    executeThread = std::this_thread::get_id();
+    Synchronize([this] {
+      synchronizedThread = std::this_thread::get_id();
+      events.push_back("synchronized");
+    });
+    while (!Terminated()) std::this_thread::yield();
+    events.push_back("terminated seen");
+  }
+};
+
+TEST(TThread, RunsSuspendedUntilResumedAndHandsCallsToTheUiThread) {
+  UiThread ui;
+  RecordingThread thread;
+  std::thread::id handlerThread;
+  thread.SetOnTerminate([&] {
+    handlerThread = std::this_thread::get_id();
+    thread.events.push_back("handler");
+  });
+  EXPECT_TRUE(thread.events.empty());
+  thread.Resume();
+  while (thread.events.empty()) std::this_thread::yield();
+  thread.Terminate();
+  thread.WaitFor();
+  EXPECT_TRUE(thread.Finished());
+  EXPECT_EQ(thread.events, (std::vector<std::string>{"synchronized", "terminated seen", "handler"}));
+  EXPECT_NE(thread.executeThread, std::this_thread::get_id());
+  EXPECT_EQ(thread.synchronizedThread, ui.Id());
+  EXPECT_EQ(handlerThread, ui.Id());
+}
+
+TEST(TThread, WithoutADispatcherCallsRunInline) {
+  RecordingThread thread;
+  thread.Terminate();
+  thread.Resume();
+  thread.WaitFor();
+  EXPECT_EQ(thread.synchronizedThread, thread.executeThread);
+}
+
+TEST(TThread, AnEscapingExceptionIsKept) {
+  struct Throwing : TThread {
+    ~Throwing() override { WaitFor(); }
+    void Execute() override { throw std::runtime_error("boom"); }
+  } thread;
+  bool handlerRan = false;
+  thread.SetOnTerminate([&] { handlerRan = true; });
+  thread.Resume();
+  thread.WaitFor();
+  EXPECT_TRUE(handlerRan);
+  EXPECT_TRUE(thread.FatalException() != nullptr);
+}
+
+TEST(TThread, NeverStartedThreadEndsAtOnce) {
+  RecordingThread thread;
+  thread.WaitFor();
+  EXPECT_FALSE(thread.Finished());
+}
+
+}  // namespace

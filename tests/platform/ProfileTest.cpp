@@ -1,0 +1,163 @@
+#include "platform/Profile.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "platform/ErrorCodes.h"
+#include "platform/LastError.h"
+#include "tests/support/TempRoot.h"
+
+namespace {
+
+using platform::profile;
+using testsupport::ReadFile;
+using testsupport::TempRoot;
+using testsupport::WriteFile;
+using Strings = std::vector<std::string>;
+
+class ProfileTest : public ::testing::Test {
+ protected:
+  std::string Get(const std::string& section, const std::string& key,
+                  const std::string& file = "TEST.INI", uint32_t size = 2048) {
+    return profile().GetString(section, key, "<default>", size, file);
+  }
+  void Put(const std::string& content) { WriteFile(root_.File("WINDOWS/TEST.INI"), content); }
+  std::string Content() { return ReadFile(root_.File("WINDOWS/TEST.INI")); }
+
+  TempRoot root_;
+};
+
+TEST_F(ProfileTest, MissingFileAndSectionReadAsEmpty) {
+  EXPECT_EQ(Get("S", "k"), "<default>");
+  EXPECT_TRUE(profile().GetKeyNames("S", 100, "TEST.INI").empty());
+  EXPECT_TRUE(profile().GetSection("S", 100, "TEST.INI").empty());
+  Put("[Other]\r\nk=1\r\n");
+  EXPECT_EQ(Get("S", "k"), "<default>");
+}
+
+TEST_F(ProfileTest, ReadingRules) {
+  Put("; leading comment\n"
+      "[ Main ]\n"
+      "  Key One  =  value with blanks  \r\n"
+      "quoted=\"in quotes\"\n"
+      "half=\"open\n"
+      "inner=a\"b\"c\n"
+      "dup=first\n"
+      "DUP=second\n"
+      "no equals sign here\n"
+      "; comment=with equals\n"
+      "empty=\n"
+      "[main]\n"
+      "late=from the second section\n");
+  struct Case {
+    const char* section;
+    const char* key;
+    const char* expected;
+  } cases[] = {
+      {"MAIN", "key one", "value with blanks"},
+      {"main", "QUOTED", "in quotes"},
+      {"Main", "half", "\"open"},
+      {"Main", "inner", "a\"b\"c"},
+      {"Main", "dup", "first"},
+      {"Main", "empty", ""},
+      {"Main", "late", "<default>"},  // the first of two equal sections wins
+      {"Main", "no equals sign here", "<default>"},
+      {"Main", "; comment", "<default>"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Get(c.section, c.key), c.expected) << c.key;
+  EXPECT_EQ(profile().GetKeyNames("main", 1000, "TEST.INI"),
+            (Strings{"Key One", "quoted", "half", "inner", "dup", "DUP", "empty"}));
+  EXPECT_EQ(profile().GetSection("Main", 1000, "TEST.INI"),
+            (Strings{"Key One=value with blanks", "quoted=\"in quotes\"", "half=\"open",
+                     "inner=a\"b\"c", "dup=first", "DUP=second", "no equals sign here",
+                     "; comment=with equals", "empty="}));
+  EXPECT_EQ(profile().GetSectionNames(1000, "TEST.INI"), (Strings{"Main", "main"}));
+}
+
+TEST_F(ProfileTest, ResultsAreCutToTheBuffer) {
+  Put("[S]\nk=abcdef\nalpha=1\nbeta=2\ngamma=3\n");
+  EXPECT_EQ(Get("S", "k", "TEST.INI", 4), "abc");
+  EXPECT_EQ(Get("S", "k", "TEST.INI", 1), "");
+  EXPECT_EQ(profile().GetString("S", "missing", "default", 4, "TEST.INI"), "def");
+  // "k\0alpha\0" needs 8 bytes and the final zero one more; what does not fit is cut.
+  EXPECT_EQ(profile().GetKeyNames("S", 9, "TEST.INI"), (Strings{"k", "alpha"}));
+  EXPECT_EQ(profile().GetKeyNames("S", 12, "TEST.INI"), (Strings{"k", "alpha", "be"}));
+  EXPECT_EQ(profile().GetSection("S", 10, "TEST.INI"), (Strings{"k=abcdef"}));
+  EXPECT_EQ(profile().GetSection("S", 9, "TEST.INI"), (Strings{"k=abcde"}));
+}
+
+TEST_F(ProfileTest, WritesKeepOtherLinesInPlace) {
+  Put("[A]\r\n; note\r\nx=1\r\ny=2\r\n\r\n[B]\r\nz=3\r\n");
+  ASSERT_TRUE(profile().WriteString("a", "X", "one", "TEST.INI"));
+  ASSERT_TRUE(profile().WriteString("A", "w", "new", "TEST.INI"));
+  ASSERT_TRUE(profile().WriteString("C", "c", "sect", "TEST.INI"));
+  EXPECT_EQ(Content(), "[A]\r\n; note\r\nX=one\r\ny=2\r\nw=new\r\n\r\n[B]\r\nz=3\r\n[C]\r\nc=sect\r\n");
+  ASSERT_TRUE(profile().WriteString("A", "y", std::nullopt, "TEST.INI"));
+  ASSERT_TRUE(profile().WriteString("B", std::nullopt, std::nullopt, "TEST.INI"));
+  EXPECT_EQ(Content(), "[A]\r\n; note\r\nX=one\r\nw=new\r\n\r\n[C]\r\nc=sect\r\n");
+}
+
+TEST_F(ProfileTest, FirstWriteCreatesTheFileInTheWindowsDirectory) {
+  ASSERT_TRUE(profile().WriteString("KVINST.INI", "DriverInfo", "Driver", "kvinst.ini"));
+  EXPECT_EQ(ReadFile(root_.File("WINDOWS/kvinst.ini")), "[KVINST.INI]\r\nDriverInfo=Driver\r\n");
+  EXPECT_EQ(Get("kvinst.ini", "driverinfo", "KVINST.INI"), "Driver");  // the same file
+  EXPECT_EQ(Get("KVINST.INI", "DriverInfo", "C:\\WINDOWS\\KVINST.INI"), "Driver");
+}
+
+TEST_F(ProfileTest, BytesAreKeptAsTheyAre) {
+  const std::string value = "\x83\x76\x83\x8A\x83\x93\x83\x5E";  // "プリンタ", with a 0x5C trail
+  ASSERT_TRUE(profile().WriteString("S", "name", value, "TEST.INI"));
+  EXPECT_EQ(Get("S", "name"), value);
+}
+
+TEST_F(ProfileTest, LineBreaksCannotAddLines) {
+  EXPECT_FALSE(profile().WriteString("S", "k", "v\r\n[Evil]", "TEST.INI"));
+  EXPECT_EQ(platform::GetLastError(), platform::kErrorInvalidParameter);
+  EXPECT_FALSE(profile().WriteString("S", "k\n", "v", "TEST.INI"));
+  EXPECT_FALSE(testsupport::FileExists(root_.File("WINDOWS/TEST.INI")));
+}
+
+TEST_F(ProfileTest, WriteIntoMissingFolderFails) {
+  EXPECT_FALSE(profile().WriteString("S", "k", "v", "C:\\NOWHERE\\X.INI"));
+  EXPECT_EQ(platform::GetLastError(), platform::kErrorPathNotFound);
+}
+
+TEST_F(ProfileTest, TwoProcessesWritingOneFileLoseNoKey) {
+  constexpr int kKeys = 60;
+  pid_t children[2];
+  for (int child = 0; child < 2; ++child) {
+    children[child] = ::fork();
+    if (children[child] == 0) {
+      for (int i = 0; i < kKeys; ++i) {
+        profile().WriteString("S", "p" + std::to_string(child) + "_" + std::to_string(i), "v",
+                              "SHARED.INI");
+      }
+      ::_exit(0);
+    }
+  }
+  for (pid_t pid : children) ::waitpid(pid, nullptr, 0);
+  EXPECT_EQ(profile().GetKeyNames("S", 65536, "SHARED.INI").size(), 2u * kKeys);
+}
+
+TEST_F(ProfileTest, AKilledWriterNeverLeavesATornFile) {
+  const std::string a(200000, 'a');
+  const std::string b(200000, 'b');
+  ASSERT_TRUE(profile().WriteString("S", "k", a, "BIG.INI"));
+  const pid_t writer = ::fork();
+  if (writer == 0) {
+    for (int i = 0;; ++i) profile().WriteString("S", "k", i % 2 ? a : b, "BIG.INI");
+  }
+  for (int i = 0; i < 200; ++i) {
+    const std::string value = profile().GetString("S", "k", "", 300000, "BIG.INI");
+    ASSERT_TRUE(value == a || value == b) << "torn read of " << value.size() << " bytes";
+    if (i == 100) ::kill(writer, SIGKILL);
+  }
+  ::waitpid(writer, nullptr, 0);
+  const std::string value = profile().GetString("S", "k", "", 300000, "BIG.INI");
+  EXPECT_TRUE(value == a || value == b);
+}
+
+}  // namespace

@@ -1,0 +1,176 @@
+#include "platform/System.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "platform/ErrorCodes.h"
+#include "platform/LastError.h"
+#include "platform/SystemRoot.h"
+#include "tests/support/TempRoot.h"
+
+namespace {
+
+using platform::system;
+using testsupport::FileExists;
+using testsupport::ReadFile;
+using testsupport::TempRoot;
+using testsupport::WriteFile;
+
+TEST(System, VersionDefaultsToWindowsNt10) {
+  TempRoot root;
+  const platform::OsVersionInfo version = system().GetVersionEx();
+  EXPECT_EQ(version.platformId, platform::kPlatformNt);
+  EXPECT_EQ(version.majorVersion, 10u);
+  EXPECT_EQ(version.minorVersion, 0u);
+  EXPECT_EQ(system().GetVersion() & 0x80000000u, 0u);
+  EXPECT_EQ(system().GetSystemDirectory(), "C:\\WINDOWS\\SYSTEM32");
+}
+
+TEST(System, VersionComesFromSystemIni) {
+  TempRoot root;
+  root.SetVersion(platform::kPlatformWindows, 4, 10);
+  const platform::OsVersionInfo version = system().GetVersionEx();
+  EXPECT_EQ(version.platformId, platform::kPlatformWindows);
+  EXPECT_EQ(version.majorVersion, 4u);
+  EXPECT_EQ(version.minorVersion, 10u);
+  EXPECT_NE(system().GetVersion() & 0x80000000u, 0u);
+  EXPECT_EQ(system().GetSystemDirectory(), "C:\\WINDOWS\\SYSTEM");
+  EXPECT_TRUE(FileExists(root.File("WINDOWS/SYSTEM")));
+}
+
+TEST(System, Folders) {
+  TempRoot root;
+  EXPECT_EQ(system().GetWindowsDirectory(), "C:\\WINDOWS");
+  EXPECT_EQ(system().GetTempPath(), "C:\\TEMP\\");
+  EXPECT_EQ(system().GetProgramDirectory("KESTRUP"), "C:\\PROGRAMS\\KESTRUP\\");
+  EXPECT_TRUE(FileExists(root.File("PROGRAMS/KESTRUP")));
+}
+
+TEST(System, TempFileNamesAreUniqueAndCreated) {
+  TempRoot root;
+  std::set<std::string> names;
+  for (int i = 0; i < 300; ++i) {
+    std::string name;
+    const uint32_t number = system().GetTempFileName(system().GetTempPath(), "dwnload", 0, &name);
+    ASSERT_NE(number, 0u);
+    ASSERT_EQ(name.rfind("C:\\TEMP\\dwn", 0), 0u) << name;
+    ASSERT_EQ(name.substr(name.size() - 4), ".TMP");
+    EXPECT_TRUE(names.insert(name).second) << name;
+    EXPECT_EQ(ReadFile(platform::HostPath(name)), "");
+    EXPECT_TRUE(FileExists(platform::HostPath(name)));
+  }
+  std::string name;
+  EXPECT_EQ(system().GetTempFileName("C:\\TEMP", "dwn", 0x1A2B, &name), 0x1A2Bu);
+  EXPECT_EQ(name, "C:\\TEMP\\dwn1A2B.TMP");
+  EXPECT_FALSE(FileExists(platform::HostPath(name)));  // a given number only forms the name
+  EXPECT_EQ(system().GetTempFileName("C:\\MISSING", "dwn", 0, &name), 0u);
+}
+
+TEST(System, TempFileNamesAreUniqueAcrossProcesses) {
+  TempRoot root;
+  constexpr int kPerProcess = 400;
+  int pipes[2][2];
+  pid_t children[2];
+  for (int child = 0; child < 2; ++child) {
+    ASSERT_EQ(::pipe(pipes[child]), 0);
+    children[child] = ::fork();
+    if (children[child] == 0) {
+      for (int i = 0; i < kPerProcess; ++i) {
+        std::string name;
+        system().GetTempFileName("C:\\TEMP\\", "dwn", 0, &name);
+        name += '\n';
+        (void)!::write(pipes[child][1], name.data(), name.size());
+      }
+      ::_exit(0);
+    }
+    ::close(pipes[child][1]);
+  }
+  std::set<std::string> names;
+  for (int child = 0; child < 2; ++child) {
+    std::string all;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(pipes[child][0], buffer, sizeof buffer)) > 0) all.append(buffer, n);
+    ::close(pipes[child][0]);
+    ::waitpid(children[child], nullptr, 0);
+    for (size_t start = 0, end; (end = all.find('\n', start)) != std::string::npos; start = end + 1) {
+      EXPECT_TRUE(names.insert(all.substr(start, end - start)).second);
+    }
+  }
+  EXPECT_EQ(names.size(), 2u * kPerProcess);
+}
+
+TEST(System, CopyReplacesOrRefusesAndKeepsTheTimeOfLastWrite) {
+  TempRoot root;
+  WriteFile(root.File("src.bin"), "new content");
+  WriteFile(root.File("WINDOWS/dst.bin"), "old");
+  const struct timespec old[2] = {{1000000, 0}, {1000000, 0}};
+  ::utimensat(AT_FDCWD, root.File("src.bin").c_str(), old, 0);
+
+  EXPECT_FALSE(system().CopyFile("C:\\src.bin", "C:\\WINDOWS\\DST.BIN", true));
+  EXPECT_EQ(platform::GetLastError(), platform::kErrorFileExists);
+  EXPECT_EQ(ReadFile(root.File("WINDOWS/dst.bin")), "old");
+
+  ASSERT_TRUE(system().CopyFile("C:\\src.bin", "C:\\WINDOWS\\DST.BIN", false));
+  EXPECT_EQ(ReadFile(root.File("WINDOWS/dst.bin")), "new content");
+  struct stat info;
+  ASSERT_EQ(::stat(root.File("WINDOWS/dst.bin").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mtim.tv_sec, 1000000);
+
+  EXPECT_FALSE(system().CopyFile("C:\\missing", "C:\\x", false));
+  EXPECT_EQ(platform::GetLastError(), platform::kErrorFileNotFound);
+  EXPECT_FALSE(system().CopyFile("C:\\src.bin", "C:\\NOFOLDER\\x", false));
+  EXPECT_EQ(platform::GetLastError(), platform::kErrorPathNotFound);
+}
+
+TEST(System, MoveDeleteAndExists) {
+  TempRoot root;
+  WriteFile(root.File("a"), "A");
+  WriteFile(root.File("b"), "B");
+  EXPECT_FALSE(system().MoveFileEx("C:\\a", "C:\\b", 0));
+  EXPECT_EQ(platform::GetLastError(), platform::kErrorAlreadyExists);
+  ASSERT_TRUE(system().MoveFileEx("C:\\a", "C:\\b", platform::kMoveReplaceExisting));
+  EXPECT_FALSE(system().FileExists("C:\\a"));
+  EXPECT_EQ(ReadFile(root.File("b")), "A");
+  ASSERT_TRUE(system().DeleteFile("C:\\B"));
+  EXPECT_FALSE(system().DeleteFile("C:\\B"));
+  EXPECT_EQ(platform::GetLastError(), platform::kErrorFileNotFound);
+  EXPECT_TRUE(system().FileExists("C:\\windows"));
+}
+
+TEST(System, DelayedMovesAreOnlyRecorded) {
+  TempRoot root;
+  WriteFile(root.File("a"), "A");
+  ASSERT_TRUE(system().MoveFileEx("C:\\a", "C:\\b", platform::kMoveDelayUntilReboot));
+  ASSERT_TRUE(system().MoveFileEx("C:\\a", "", platform::kMoveDelayUntilReboot));
+  EXPECT_TRUE(FileExists(root.File("a")));
+  EXPECT_EQ(platform::PendingFileOperations(), "C:\\a|C:\\b\nC:\\a|\n");
+}
+
+TEST(System, MoveFileExIsMissingOnWindows9x) {
+  TempRoot root;
+  root.SetVersion(platform::kPlatformWindows, 4, 10);
+  WriteFile(root.File("a"), "A");
+  EXPECT_FALSE(system().MoveFileEx("C:\\a", "C:\\b", platform::kMoveReplaceExisting));
+  EXPECT_EQ(platform::GetLastError(), platform::kErrorCallNotImplemented);
+}
+
+TEST(System, ExpandEnvironmentStrings) {
+  TempRoot root;
+  EXPECT_EQ(system().ExpandEnvironmentStrings("%SystemRoot%\\inf"), "C:\\WINDOWS\\inf");
+  EXPECT_EQ(system().ExpandEnvironmentStrings("%WINDIR%\\x;%HOME%;50%"), "C:\\WINDOWS\\x;%HOME%;50%");
+}
+
+TEST(System, TickCountAdvancesWithSleep) {
+  const uint32_t before = system().GetTickCount();
+  system().Sleep(30);
+  EXPECT_GE(system().GetTickCount() - before, 30u);
+}
+
+}  // namespace
