@@ -93,7 +93,7 @@ std::optional<size_t> FindKey(const std::vector<std::string>& lines, const Secti
 
 std::vector<std::string> ReadLines(const std::string& file) {
   std::string content;
-  ReadWholeFile(ProfileHostPath(file), &content);
+  ReadTextFile(ProfileHostPath(file), &content);
   return SplitLines(content);
 }
 

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/ErrorCodes.h"
 #include "platform/LastError.h"
@@ -91,7 +92,10 @@ FolderLock::~FolderLock() {
   if (fd_ >= 0) ::close(fd_);  // closing releases the lock
 }
 
-bool ReadWholeFile(const std::string& hostPath, std::string* content) {
+namespace {
+
+// Reads until the end of the file or, when `stop` is a byte value, up to that byte.
+bool ReadUntil(const std::string& hostPath, int stop, std::string* content) {
   content->clear();
   const int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return Fail(ErrorFromErrno(errno));
@@ -105,10 +109,25 @@ bool ReadWholeFile(const std::string& hostPath, std::string* content) {
       return Fail(error == EISDIR ? kErrorAccessDenied : kErrorReadFault);
     }
     if (n == 0) break;
+    const void* mark = stop < 0 ? nullptr : std::memchr(buffer, stop, static_cast<size_t>(n));
+    if (mark != nullptr) {
+      content->append(buffer, static_cast<const char*>(mark) - buffer);
+      break;
+    }
     content->append(buffer, static_cast<size_t>(n));
   }
   ::close(fd);
   return true;
+}
+
+}  // namespace
+
+bool ReadWholeFile(const std::string& hostPath, std::string* content) {
+  return ReadUntil(hostPath, -1, content);
+}
+
+bool ReadTextFile(const std::string& hostPath, std::string* content) {
+  return ReadUntil(hostPath, 0x1A, content);
 }
 
 bool RewriteFile(const std::string& hostPath, const std::function<bool(std::string&)>& edit) {

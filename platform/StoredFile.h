@@ -14,6 +14,10 @@ namespace platform {
 // False when the file cannot be read; a missing file sets the last error to 2.
 bool ReadWholeFile(const std::string& hostPath, std::string* content);
 
+// Like ReadWholeFile, but the text ends at the first 0x1A byte, the old end-of-file mark: what
+// follows it (the data of a firmware package, say) is never read.
+bool ReadTextFile(const std::string& hostPath, std::string* content);
+
 // `edit` gets the present content (empty for a missing file) and returns false to write nothing.
 // False, with the last error set, when the folder is missing or the file cannot be written.
 bool RewriteFile(const std::string& hostPath, const std::function<bool(std::string&)>& edit);

@@ -77,6 +77,13 @@ TEST_F(ProfileTest, ReadingRules) {
   EXPECT_EQ(profile().GetSectionNames(1000, "TEST.INI"), (Strings{"Main", "main"}));
 }
 
+TEST_F(ProfileTest, TheEndOfFileMarkEndsTheText) {
+  Put(std::string("[S]\r\nk=1\r\n\x1A\r\nlate=2\r\n[T]\r\nx=3\r\n", 31));
+  EXPECT_EQ(Get("S", "k"), "1");
+  EXPECT_EQ(Get("S", "late"), "<default>");
+  EXPECT_EQ(Get("T", "x"), "<default>");
+}
+
 TEST_F(ProfileTest, ResultsAreCutToTheBuffer) {
   Put("[S]\nk=abcdef\nalpha=1\nbeta=2\ngamma=3\n");
   EXPECT_EQ(Get("S", "k", "TEST.INI", 4), "abc");

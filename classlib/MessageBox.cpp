@@ -1,0 +1,34 @@
+#include "classlib/MessageBox.h"
+
+#include <atomic>
+
+namespace {
+
+class UnattendedHost : public TMessageBoxHost {
+ public:
+  int Show(const MessageBoxRequest& request) override {
+    return (request.style & 0xF) == MB_YESNO ? IDYES : IDOK;
+  }
+};
+
+std::atomic<TMessageBoxHost*> installed{nullptr};
+
+}  // namespace
+
+TMessageBoxHost& MessageBoxes() {
+  static UnattendedHost unattended;
+  TMessageBoxHost* host = installed.load();
+  return host != nullptr ? *host : unattended;
+}
+
+void SetMessageBoxHost(TMessageBoxHost* host) { installed.store(host); }
+
+int ShowMessageBox(uintptr_t owner, const std::string& text, const std::string& caption,
+                   uint32_t style) {
+  MessageBoxRequest request;
+  request.owner = owner;
+  request.text = text;
+  request.caption = caption;
+  request.style = style;
+  return MessageBoxes().Show(request);
+}

@@ -1,0 +1,45 @@
+// Message boxes as the programs' logic asks for them. The Qt layer shows them; a test scripts the
+// answers and reads what was asked. Styles, icons and answers carry the original values.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+inline constexpr uint32_t MB_OK = 0x0;
+inline constexpr uint32_t MB_OKCANCEL = 0x1;
+inline constexpr uint32_t MB_YESNO = 0x4;
+inline constexpr uint32_t MB_ICONERROR = 0x10;  // also the stop icon
+inline constexpr uint32_t MB_ICONQUESTION = 0x20;
+inline constexpr uint32_t MB_ICONWARNING = 0x30;
+inline constexpr uint32_t MB_ICONINFORMATION = 0x40;
+inline constexpr uint32_t MB_HELP = 0x4000;
+
+inline constexpr int IDOK = 1;
+inline constexpr int IDCANCEL = 2;
+inline constexpr int IDYES = 6;
+inline constexpr int IDNO = 7;
+
+// One message box: texts in code page 932.
+struct MessageBoxRequest {
+  uintptr_t owner = 0;  // the owner window, 0 for none
+  std::string text;
+  std::string caption;
+  uint32_t style = MB_OK;
+  uint32_t helpContext = 0;
+};
+
+class TMessageBoxHost {
+ public:
+  virtual ~TMessageBoxHost() = default;
+  // Shows the box modally and returns the button pressed.
+  virtual int Show(const MessageBoxRequest& request) = 0;
+};
+
+// The process-wide host; until one is installed, boxes are answered with their default button
+// without being shown (a program without a display still runs its logic).
+TMessageBoxHost& MessageBoxes();
+void SetMessageBoxHost(TMessageBoxHost* host);
+
+// Shorthand for the common case.
+int ShowMessageBox(uintptr_t owner, const std::string& text, const std::string& caption,
+                   uint32_t style);

@@ -1,0 +1,6 @@
+#include "classlib/TApplication.h"
+
+TApplication& Application() {
+  static TApplication application;
+  return application;
+}

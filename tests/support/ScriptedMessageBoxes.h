@@ -1,0 +1,32 @@
+// Stands in for the user at message boxes: records every box asked for and answers from a script
+// (IDOK once the script is used up). Installed for its lifetime.
+#pragma once
+
+#include <deque>
+#include <vector>
+
+#include "classlib/MessageBox.h"
+
+namespace testsupport {
+
+class ScriptedMessageBoxes : public TMessageBoxHost {
+ public:
+  ScriptedMessageBoxes() { SetMessageBoxHost(this); }
+  ~ScriptedMessageBoxes() override { SetMessageBoxHost(nullptr); }
+
+  void Answer(int button) { answers_.push_back(button); }
+  int Show(const MessageBoxRequest& request) override {
+    shown.push_back(request);
+    if (answers_.empty()) return IDOK;
+    const int answer = answers_.front();
+    answers_.pop_front();
+    return answer;
+  }
+
+  std::vector<MessageBoxRequest> shown;
+
+ private:
+  std::deque<int> answers_;
+};
+
+}  // namespace testsupport
