@@ -37,6 +37,7 @@ class SettingsChangeSubscriber {
   std::string path_;
   std::string seen_;
   int wakePipe_[2] = {-1, -1};
+  std::atomic<bool> stopping_{false};
   std::thread thread_;
 };
 

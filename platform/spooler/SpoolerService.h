@@ -1,10 +1,10 @@
 // The state of the "Spooler" service, kept in spool/services.ini, section [Spooler], key State:
 // 1 stopped, 4 running; a missing file or key means running. The service manager drives it; the
-// spooler refuses every call with 1722 while it is stopped.
+// spooler refuses its calls with 1722 while it is stopped.
 //
-// The state is read through a cache that looks at the file again at most every few
-// milliseconds, so a check per call (a 64 MB job is 131072 writes) costs next to nothing. A
-// change made in this process is seen at once, one made by another process within that time.
+// A check costs one stat of the file: the value is read again only when the file changed. The
+// spooler checks on every call but WritePrinter, which checks each time it passes its buffer on
+// to the port (SpoolerJob.h), so a 64 MB job of 512-byte writes does not pay 131072 checks.
 #pragma once
 
 #include <cstdint>
