@@ -13,7 +13,9 @@ uint32_t Number(const StoreRecord& record, std::string_view key) {
 }
 
 // A string the original hands back takes its bytes and a terminating zero.
-uint32_t StringBytes(const std::string& text) { return static_cast<uint32_t>(text.size() + 1); }
+uint32_t StringBytes(const std::string& text) {
+  return static_cast<uint32_t>(text.size() + 1);
+}
 
 }  // namespace
 
@@ -89,7 +91,8 @@ StoreRecord MonitorToRecord(const MonitorInfo2& info, const std::string& section
 
 const StoreRecord* FindNamed(const StoreRecords& records, const std::string& name) {
   for (const StoreRecord& record : records) {
-    if (EqualsNoCase(record.Get("Name"), name)) return &record;
+    if (EqualsNoCase(record.Get("Name"), name))
+      return &record;
   }
   return nullptr;
 }
@@ -111,7 +114,8 @@ const StoreRecord* FindForEnvironment(const StoreRecords& records, const std::st
 
 uint32_t NeededBytes(const PrinterInfo2& info) {
   uint32_t bytes = kPrinterInfo2Size + static_cast<uint32_t>(info.devMode.size());
-  if (!info.serverName.empty()) bytes += StringBytes(info.serverName);
+  if (!info.serverName.empty())
+    bytes += StringBytes(info.serverName);
   for (const std::string* text :
        {&info.printerName, &info.shareName, &info.portName, &info.driverName, &info.comment,
         &info.location, &info.sepFile, &info.printProcessor, &info.dataType, &info.parameters}) {

@@ -80,7 +80,7 @@ inline constexpr uint32_t kDmInBuffer = 8;
 inline constexpr int32_t kIdOk = 1;
 
 // Driver environments.
-inline constexpr const char* kEnvironmentWindows4 = "Windows 4.0";     // Windows 95/98
+inline constexpr const char* kEnvironmentWindows4 = "Windows 4.0";  // Windows 95/98
 inline constexpr const char* kEnvironmentNtX86 = "Windows NT x86";  // Windows NT
 
 // The only print processor, and the only data type a job may have.
@@ -271,7 +271,9 @@ class Spooler {
 // The production implementation: the store in spool/ of the root, jobs printed directly to the
 // port targets (EmbeddedSpooler.h).
 ServiceSlot<Spooler>& SpoolerSlot();
-inline Spooler& spooler() { return SpoolerSlot().Get(); }
+inline Spooler& spooler() {
+  return SpoolerSlot().Get();
+}
 
 // The environment of the running system: "Windows 4.0" on Windows 95/98, else "Windows NT x86".
 std::string CurrentEnvironment();
