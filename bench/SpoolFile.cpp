@@ -21,8 +21,7 @@ constexpr const char* kDriver = "Bench Driver";
 bool Install() {
   uint32_t needed = 0;
   std::string folder;
-  if (!spooler().GetPrinterDriverDirectory("", 260, &needed, &folder))
-    return false;
+  if (!spooler().GetPrinterDriverDirectory("", 260, &needed, &folder)) return false;
   for (const char* name : {"BENCH.DLL", "BENCH.DAT", "BENCHUI.DLL"}) {
     std::ofstream(HostPath(folder + "\\" + name)) << "bench";
   }
@@ -44,8 +43,7 @@ bool Install() {
 
 bool Spool(std::FILE* in) {
   PrinterHandle handle = 0;
-  if (!spooler().OpenPrinter(kPrinter, &handle))
-    return false;
+  if (!spooler().OpenPrinter(kPrinter, &handle)) return false;
   spooler().StartDocPrinter(handle, DocInfo1{"bench", "", "RAW"});
   char block[512];
   bool ok = true;
@@ -53,8 +51,7 @@ bool Spool(std::FILE* in) {
     const size_t n = std::fread(block, 1, sizeof block, in);
     uint32_t written = 0;
     ok = spooler().WritePrinter(handle, block, static_cast<uint32_t>(n), &written) && ok;
-    if (n < sizeof block)
-      break;
+    if (n < sizeof block) break;
   }
   ok = spooler().EndDocPrinter(handle) && ok;
   spooler().ClosePrinter(handle);
@@ -69,8 +66,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::FILE* in = std::fopen(argv[1], "rb");
-  if (in == nullptr || !Install())
-    return 1;
+  if (in == nullptr || !Install()) return 1;
   const auto start = std::chrono::steady_clock::now();
   const bool ok = Spool(in);
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;

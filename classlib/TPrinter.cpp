@@ -12,10 +12,8 @@ constexpr uint32_t kEnumFlags = platform::kPrinterEnumLocal | platform::kPrinter
 std::vector<platform::PrinterInfo5> ReadPrinters() {
   std::vector<platform::PrinterInfo5> printers;
   uint32_t needed = 0;
-  if (platform::spooler().EnumPrinters(kEnumFlags, 0, &needed, &printers))
-    return printers;
-  if (!platform::spooler().EnumPrinters(kEnumFlags, needed, &needed, &printers))
-    printers.clear();
+  if (platform::spooler().EnumPrinters(kEnumFlags, 0, &needed, &printers)) return printers;
+  if (!platform::spooler().EnumPrinters(kEnumFlags, needed, &needed, &printers)) printers.clear();
   return printers;
 }
 
@@ -53,8 +51,7 @@ void TPrinter::Refresh() {
 }
 
 void TPrinter::LoadIfNeeded() {
-  if (loaded_)
-    return;
+  if (loaded_) return;
   Load();
   index_ = DefaultIndex();
 }
@@ -72,15 +69,13 @@ void TPrinter::Load() {
 
 int TPrinter::DefaultIndex() const {
   std::string name;
-  if (!platform::spooler().GetDefaultPrinter(&name))
-    return -1;
+  if (!platform::spooler().GetDefaultPrinter(&name)) return -1;
   return IndexOfName(name);
 }
 
 int TPrinter::IndexOfName(const std::string& name) const {
   for (size_t i = 0; i < names_.size(); ++i) {
-    if (platform::EqualsNoCase(names_[i], name))
-      return static_cast<int>(i);
+    if (platform::EqualsNoCase(names_[i], name)) return static_cast<int>(i);
   }
   return -1;
 }

@@ -47,8 +47,7 @@ void PutWord(std::vector<uint8_t>& bytes, size_t at, uint16_t value) {
 }
 
 void PutDword(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
-  for (size_t i = 0; i < 4; ++i)
-    bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
+  for (size_t i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
 // The longest start of `name` that fits `room` bytes without splitting a double-byte character.
@@ -56,8 +55,7 @@ size_t FittingLength(const std::string& name, size_t room) {
   size_t length = 0;
   while (length < name.size()) {
     const size_t next = length + (IsDbcsLeadByte(static_cast<unsigned char>(name[length])) ? 2 : 1);
-    if (next > room || next > name.size())
-      break;
+    if (next > room || next > name.size()) break;
     length = next;
   }
   return length;
@@ -66,8 +64,7 @@ size_t FittingLength(const std::string& name, size_t room) {
 }  // namespace
 
 bool IsValidDevMode(const std::vector<uint8_t>& devMode) {
-  if (devMode.size() < kFields + 4)
-    return false;
+  if (devMode.size() < kFields + 4) return false;
   const size_t size = Word(devMode, kSize);
   return size >= kFields + 4 && size + Word(devMode, kDriverExtra) <= devMode.size();
 }

@@ -52,8 +52,7 @@ std::vector<PrinterInfo2> ListPrinters(uint32_t flags) {
     const bool isDefault = (info.attributes & kPrinterAttributeDefault) != 0;
     const bool listed = (flags & (kPrinterEnumLocal | kPrinterEnumConnections)) != 0 ||
                         ((flags & kPrinterEnumDefault) != 0 && isDefault);
-    if (listed && !info.printerName.empty())
-      printers.push_back(std::move(info));
+    if (listed && !info.printerName.empty()) printers.push_back(std::move(info));
   }
   return printers;
 }
@@ -63,12 +62,10 @@ template <typename Record>
 bool FitRecords(std::vector<Record> records, uint32_t bufferSize, uint32_t* needed,
                 std::vector<Record>* out) {
   uint64_t total = 0;
-  for (const Record& record : records)
-    total += NeededBytes(record);
+  for (const Record& record : records) total += NeededBytes(record);
   *needed = static_cast<uint32_t>(std::min<uint64_t>(total, UINT32_MAX));
   out->clear();
-  if (total > bufferSize)
-    return Fail(kErrorInsufficientBuffer);
+  if (total > bufferSize) return Fail(kErrorInsufficientBuffer);
   *out = std::move(records);
   return true;
 }
@@ -76,8 +73,7 @@ bool FitRecords(std::vector<Record> records, uint32_t bufferSize, uint32_t* need
 template <typename Record>
 bool FitRecord(Record record, uint32_t bufferSize, uint32_t* needed, Record* out) {
   *needed = NeededBytes(record);
-  if (*needed > bufferSize)
-    return Fail(kErrorInsufficientBuffer);
+  if (*needed > bufferSize) return Fail(kErrorInsufficientBuffer);
   *out = std::move(record);
   return true;
 }
@@ -102,8 +98,7 @@ ServiceSlot<Spooler>& SpoolerSlot() {
 std::shared_ptr<EmbeddedSpooler::Handle> EmbeddedSpooler::Find(PrinterHandle handle) {
   std::lock_guard<std::mutex> lock(mutex_);
   const auto found = handles_.find(handle);
-  if (found == handles_.end())
-    return Fail(kErrorInvalidHandle), nullptr;
+  if (found == handles_.end()) return Fail(kErrorInvalidHandle), nullptr;
   return found->second;
 }
 
@@ -117,16 +112,14 @@ PrinterHandle EmbeddedSpooler::Register(std::shared_ptr<Handle> handle) {
 uint32_t EmbeddedSpooler::JobsOf(const std::string& printerName) {
   std::lock_guard<std::mutex> lock(mutex_);
   uint32_t count = 0;
-  for (const auto& [id, job] : jobs_)
-    count += EqualsNoCase(job->PrinterName(), printerName);
+  for (const auto& [id, job] : jobs_) count += EqualsNoCase(job->PrinterName(), printerName);
   return count;
 }
 
 bool EmbeddedSpooler::ReadPrinter(const Handle& handle, PrinterInfo2* info) {
   const StoreRecords records = ReadStore(kPrintersFile);
   const StoreRecord* record = FindNamed(records, handle.printerName);
-  if (record == nullptr)
-    return Fail(kErrorInvalidPrinterName);
+  if (record == nullptr) return Fail(kErrorInvalidPrinterName);
   *info = PrinterAsRead(*record, DefaultPrinterName());
   info->jobs = JobsOf(info->printerName);
   return true;
@@ -135,34 +128,28 @@ bool EmbeddedSpooler::ReadPrinter(const Handle& handle, PrinterInfo2* info) {
 bool EmbeddedSpooler::EnumPrinters(uint32_t flags, uint32_t bufferSize, uint32_t* needed,
                                    std::vector<PrinterInfo5>* printers) {
   *needed = 0;
-  if (!Running())
-    return false;
+  if (!Running()) return false;
   std::vector<PrinterInfo5> records;
-  for (const PrinterInfo2& info : ListPrinters(flags))
-    records.push_back(Level5(info));
+  for (const PrinterInfo2& info : ListPrinters(flags)) records.push_back(Level5(info));
   return FitRecords(std::move(records), bufferSize, needed, printers);
 }
 
 bool EmbeddedSpooler::EnumPrinters(uint32_t flags, uint32_t bufferSize, uint32_t* needed,
                                    std::vector<PrinterInfo2>* printers) {
   *needed = 0;
-  if (!Running())
-    return false;
+  if (!Running()) return false;
   std::vector<PrinterInfo2> records = ListPrinters(flags);
-  for (PrinterInfo2& info : records)
-    info.jobs = JobsOf(info.printerName);
+  for (PrinterInfo2& info : records) info.jobs = JobsOf(info.printerName);
   return FitRecords(std::move(records), bufferSize, needed, printers);
 }
 
 bool EmbeddedSpooler::OpenPrinter(const std::string& name, PrinterHandle* handle,
                                   const PrinterDefaults* defaults) {
   *handle = 0;
-  if (!Running())
-    return false;
+  if (!Running()) return false;
   const StoreRecords records = ReadStore(kPrintersFile);
   const StoreRecord* record = name.empty() ? nullptr : FindNamed(records, name);
-  if (record == nullptr)
-    return Fail(kErrorInvalidPrinterName);
+  if (record == nullptr) return Fail(kErrorInvalidPrinterName);
   auto opened = std::make_shared<Handle>();
   opened->printerName = record->Get("Name");
   opened->access = kPrinterAccessUse;
@@ -170,18 +157,15 @@ bool EmbeddedSpooler::OpenPrinter(const std::string& name, PrinterHandle* handle
     if (defaults->dataType && !IsRawDataType(*defaults->dataType)) {
       return Fail(kErrorInvalidDatatype);
     }
-    if (defaults->dataType)
-      opened->dataType = *defaults->dataType;
-    if (defaults->desiredAccess != 0)
-      opened->access = defaults->desiredAccess;
+    if (defaults->dataType) opened->dataType = *defaults->dataType;
+    if (defaults->desiredAccess != 0) opened->access = defaults->desiredAccess;
   }
   *handle = Register(std::move(opened));
   return true;
 }
 
 bool EmbeddedSpooler::ClosePrinter(PrinterHandle handle) {
-  if (!Find(handle))
-    return false;
+  if (!Find(handle)) return false;
   EndJob(handle);
   std::lock_guard<std::mutex> lock(mutex_);
   handles_.erase(handle);
@@ -193,8 +177,7 @@ bool EmbeddedSpooler::GetPrinter(PrinterHandle handle, uint32_t bufferSize, uint
   *needed = 0;
   const auto opened = Find(handle);
   PrinterInfo2 read;
-  if (!opened || !Running() || !ReadPrinter(*opened, &read))
-    return false;
+  if (!opened || !Running() || !ReadPrinter(*opened, &read)) return false;
   return FitRecord(std::move(read), bufferSize, needed, info);
 }
 
@@ -203,25 +186,19 @@ bool EmbeddedSpooler::GetPrinter(PrinterHandle handle, uint32_t bufferSize, uint
   *needed = 0;
   const auto opened = Find(handle);
   PrinterInfo2 read;
-  if (!opened || !Running() || !ReadPrinter(*opened, &read))
-    return false;
+  if (!opened || !Running() || !ReadPrinter(*opened, &read)) return false;
   return FitRecord(Level5(read), bufferSize, needed, info);
 }
 
 bool EmbeddedSpooler::SetPrinter(PrinterHandle handle, const PrinterInfo2& info, uint32_t command) {
   const auto opened = Find(handle);
-  if (!opened || !Running())
-    return false;
-  if (command != 0)
-    return Fail(kErrorInvalidParameter);
-  if ((opened->access & kPrinterAccessAdminister) == 0)
-    return Fail(kErrorAccessDenied);
-  if (!CheckPrinterFacts(info))
-    return false;
+  if (!opened || !Running()) return false;
+  if (command != 0) return Fail(kErrorInvalidParameter);
+  if ((opened->access & kPrinterAccessAdminister) == 0) return Fail(kErrorAccessDenied);
+  if (!CheckPrinterFacts(info)) return false;
   const bool written = EditStore(kPrintersFile, [&](StoreRecords& records) {
     StoreRecord* record = FindNamed(records, opened->printerName);
-    if (record == nullptr)
-      return Fail(kErrorInvalidPrinterName);
+    if (record == nullptr) return Fail(kErrorInvalidPrinterName);
     PrinterInfo2 changed = info;
     changed.printerName = record->Get("Name");
     *record = PrinterToRecord(changed, record->section);
@@ -232,19 +209,15 @@ bool EmbeddedSpooler::SetPrinter(PrinterHandle handle, const PrinterInfo2& info,
 
 bool EmbeddedSpooler::DeletePrinter(PrinterHandle handle) {
   const auto opened = Find(handle);
-  if (!opened || !Running())
-    return false;
-  if ((opened->access & kPrinterAccessDelete) == 0)
-    return Fail(kErrorAccessDenied);
+  if (!opened || !Running()) return false;
+  if ((opened->access & kPrinterAccessDelete) == 0) return Fail(kErrorAccessDenied);
   const bool removed = EditStore(kPrintersFile, [&](StoreRecords& records) {
     const StoreRecord* record = FindNamed(records, opened->printerName);
-    if (record == nullptr)
-      return Fail(kErrorInvalidPrinterName);
+    if (record == nullptr) return Fail(kErrorInvalidPrinterName);
     records.erase(records.begin() + (record - records.data()));
     return true;
   });
-  if (!removed)
-    return false;
+  if (!removed) return false;
   // A default entry naming a printer that is gone would name nothing.
   if (EqualsNoCase(DefaultPrinterName(), opened->printerName)) {
     profile().WriteString("windows", "device", std::nullopt, kSystemProfile);
@@ -253,19 +226,16 @@ bool EmbeddedSpooler::DeletePrinter(PrinterHandle handle) {
 }
 
 bool EmbeddedSpooler::GetDefaultPrinter(std::string* name) {
-  if (!Running())
-    return false;
+  if (!Running()) return false;
   *name = DefaultPrinterName();
   return !name->empty() || Fail(kErrorFileNotFound);
 }
 
 bool EmbeddedSpooler::SetDefaultPrinter(const std::string& name) {
-  if (!Running())
-    return false;
+  if (!Running()) return false;
   const StoreRecords records = ReadStore(kPrintersFile);
   const StoreRecord* record = name.empty() ? nullptr : FindNamed(records, name);
-  if (record == nullptr)
-    return Fail(kErrorInvalidPrinterName);
+  if (record == nullptr) return Fail(kErrorInvalidPrinterName);
   const std::string entry =
       record->Get("Name") + "," + kPrintProcessorWinPrint + "," + FirstPort(record->Get("Port"));
   return profile().WriteString("windows", "device", entry, kSystemProfile) &&

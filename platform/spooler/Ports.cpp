@@ -26,11 +26,9 @@ constexpr const char* kDefaultPorts[] = {
 
 void MakePortListIfMissing() {
   EditStore(kPortsFile, [](StoreRecords& records) {
-    if (!records.empty())
-      return false;
+    if (!records.empty()) return false;
     StoreRecord ports{kPortsSection, {}};
-    for (const char* port : kDefaultPorts)
-      ports.values.emplace_back(port, "");
+    for (const char* port : kDefaultPorts) ports.values.emplace_back(port, "");
     records.push_back(std::move(ports));
     return true;
   });
@@ -44,18 +42,15 @@ std::vector<std::string> StoredPorts() {
   }
   std::vector<std::string> ports;
   for (const StoreRecord& record : records) {
-    if (!EqualsNoCase(record.section, kPortsSection))
-      continue;
-    for (const auto& [name, value] : record.values)
-      ports.push_back(name);
+    if (!EqualsNoCase(record.section, kPortsSection)) continue;
+    for (const auto& [name, value] : record.values) ports.push_back(name);
   }
   return ports;
 }
 
 void AddUnique(std::vector<std::string>& ports, const std::string& port) {
   for (const std::string& known : ports) {
-    if (EqualsNoCase(known, port))
-      return;
+    if (EqualsNoCase(known, port)) return;
   }
   ports.push_back(port);
 }
@@ -83,21 +78,17 @@ std::vector<std::string> KnownPorts() {
 
 bool IsKnownPort(const std::string& port) {
   for (const std::string& known : KnownPorts()) {
-    if (EqualsNoCase(known, port))
-      return true;
+    if (EqualsNoCase(known, port)) return true;
   }
   return false;
 }
 
 std::string PortTarget(const std::string& port) {
   const std::string mapped = profile().GetString(kPortsSection, port, "", 4096, kSystemIni);
-  if (!mapped.empty())
-    return HostPath(IsAbsolute(mapped) ? mapped : "C:\\" + mapped);
+  if (!mapped.empty()) return HostPath(IsAbsolute(mapped) ? mapped : "C:\\" + mapped);
   std::string name = port;
-  if (!name.empty() && name.back() == ':')
-    name.pop_back();
-  if (!IsPlainName(name))
-    return Fail(kErrorInvalidName), std::string();
+  if (!name.empty() && name.back() == ':') name.pop_back();
+  if (!IsPlainName(name)) return Fail(kErrorInvalidName), std::string();
   return RootPath("ports/" + name + ".out");
 }
 
@@ -107,8 +98,7 @@ PortOutput::PortOutput(std::string hostPath, bool replace)
 }
 
 PortOutput::~PortOutput() {
-  if (fd_ >= 0)
-    ::close(fd_);
+  if (fd_ >= 0) ::close(fd_);
 }
 
 bool PortOutput::Open() {
@@ -118,14 +108,11 @@ bool PortOutput::Open() {
 }
 
 bool PortOutput::WriteOut(const char* data, size_t count) {
-  if (fd_ < 0 && !Open())
-    return false;
+  if (fd_ < 0 && !Open()) return false;
   while (count > 0) {
     const ssize_t n = ::write(fd_, data, count);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0)
-      return Fail(n < 0 ? ErrorFromErrno(errno) : kErrorWriteFault);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return Fail(n < 0 ? ErrorFromErrno(errno) : kErrorWriteFault);
     data += n;
     count -= static_cast<size_t>(n);
   }
@@ -134,23 +121,19 @@ bool PortOutput::WriteOut(const char* data, size_t count) {
 
 bool PortOutput::Write(const void* data, size_t count) {
   const char* bytes = static_cast<const char*>(data);
-  if (fd_ < 0 && !Open())
-    return false;
+  if (fd_ < 0 && !Open()) return false;
   if (buffer_.size() + count < kPortBufferSize) {
     buffer_.insert(buffer_.end(), bytes, bytes + count);
     return true;
   }
-  if (!Flush())
-    return false;
-  if (count >= kPortBufferSize)
-    return WriteOut(bytes, count);
+  if (!Flush()) return false;
+  if (count >= kPortBufferSize) return WriteOut(bytes, count);
   buffer_.insert(buffer_.end(), bytes, bytes + count);
   return true;
 }
 
 bool PortOutput::Flush() {
-  if (buffer_.empty())
-    return true;
+  if (buffer_.empty()) return true;
   const bool ok = WriteOut(buffer_.data(), buffer_.size());
   buffer_.clear();
   return ok;
@@ -158,8 +141,7 @@ bool PortOutput::Flush() {
 
 bool PortOutput::Close() {
   const bool ok = Flush();
-  if (fd_ >= 0)
-    ::close(fd_);
+  if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   return ok;
 }

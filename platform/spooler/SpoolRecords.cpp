@@ -91,8 +91,7 @@ StoreRecord MonitorToRecord(const MonitorInfo2& info, const std::string& section
 
 const StoreRecord* FindNamed(const StoreRecords& records, const std::string& name) {
   for (const StoreRecord& record : records) {
-    if (EqualsNoCase(record.Get("Name"), name))
-      return &record;
+    if (EqualsNoCase(record.Get("Name"), name)) return &record;
   }
   return nullptr;
 }
@@ -114,8 +113,7 @@ const StoreRecord* FindForEnvironment(const StoreRecords& records, const std::st
 
 uint32_t NeededBytes(const PrinterInfo2& info) {
   uint32_t bytes = kPrinterInfo2Size + static_cast<uint32_t>(info.devMode.size());
-  if (!info.serverName.empty())
-    bytes += StringBytes(info.serverName);
+  if (!info.serverName.empty()) bytes += StringBytes(info.serverName);
   for (const std::string* text :
        {&info.printerName, &info.shareName, &info.portName, &info.driverName, &info.comment,
         &info.location, &info.sepFile, &info.printProcessor, &info.dataType, &info.parameters}) {

@@ -14,12 +14,9 @@ namespace {
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 int HexValue(char c) {
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   return -1;
 }
 
@@ -35,8 +32,7 @@ std::string StorePath(const char* file) {
 
 std::string StoreRecord::Get(std::string_view key) const {
   for (const auto& [name, value] : values) {
-    if (EqualsNoCase(name, key))
-      return value;
+    if (EqualsNoCase(name, key)) return value;
   }
   return {};
 }
@@ -87,8 +83,7 @@ StoreRecords ParseStore(const std::string& content) {
   size_t start = 0;
   while (start < content.size()) {
     size_t end = content.find('\n', start);
-    if (end == std::string::npos)
-      end = content.size();
+    if (end == std::string::npos) end = content.size();
     const std::string_view line = StripCr(std::string_view(content).substr(start, end - start));
     start = end + 1;
     if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
@@ -96,8 +91,7 @@ StoreRecords ParseStore(const std::string& content) {
       continue;
     }
     const size_t equals = line.find('=');
-    if (records.empty() || equals == std::string_view::npos)
-      continue;
+    if (records.empty() || equals == std::string_view::npos) continue;
     records.back().values.emplace_back(std::string(line.substr(0, equals)),
                                        DecodeStoreValue(line.substr(equals + 1)));
   }
@@ -127,8 +121,7 @@ bool EditStore(const char* file, const std::function<bool(StoreRecords&)>& edit)
   const bool written = RewriteFile(StorePath(file), [&](std::string& content) {
     StoreRecords records = ParseStore(content);
     edited = edit(records);
-    if (edited)
-      content = FormatStore(records);
+    if (edited) content = FormatStore(records);
     return edited;
   });
   return written && edited;
@@ -162,8 +155,7 @@ std::vector<uint8_t> FromHex(std::string_view text) {
   for (size_t i = 0; i + 1 < text.size(); i += 2) {
     const int high = HexValue(text[i]);
     const int low = HexValue(text[i + 1]);
-    if (high < 0 || low < 0)
-      break;
+    if (high < 0 || low < 0) break;
     bytes.push_back(static_cast<uint8_t>(high * 16 + low));
   }
   return bytes;

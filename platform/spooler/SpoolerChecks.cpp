@@ -20,8 +20,7 @@ constexpr const char* kKnownDataTypes[] = {"RAW",          "RAW [FF appended]", 
 
 bool IsKnownDataType(const std::string& dataType) {
   for (const char* known : kKnownDataTypes) {
-    if (EqualsNoCase(dataType, known))
-      return true;
+    if (EqualsNoCase(dataType, known)) return true;
   }
   return false;
 }
@@ -36,10 +35,8 @@ bool AllPortsKnown(const std::string& ports) {
     const size_t comma = ports.find(',', start);
     const std::string port =
         ports.substr(start, comma == std::string::npos ? comma : comma - start);
-    if (port.empty() || !IsKnownPort(port))
-      return false;
-    if (comma == std::string::npos)
-      return true;
+    if (port.empty() || !IsKnownPort(port)) return false;
+    if (comma == std::string::npos) return true;
     start = comma + 1;
   }
 }
@@ -68,8 +65,7 @@ bool CheckPrinterFacts(const PrinterInfo2& info) {
   if (info.driverName.empty() || !HasDriver(info.driverName)) {
     return Fail(kErrorUnknownPrinterDriver);
   }
-  if (!AllPortsKnown(info.portName))
-    return Fail(kErrorUnknownPort);
+  if (!AllPortsKnown(info.portName)) return Fail(kErrorUnknownPort);
   return true;
 }
 
@@ -98,8 +94,7 @@ void MakeFolder(const std::string& windowsFolder) {
   size_t start = 3;  // after "C:\"
   while (start <= windowsFolder.size()) {
     size_t end = windowsFolder.find('\\', start);
-    if (end == std::string::npos)
-      end = windowsFolder.size();
+    if (end == std::string::npos) end = windowsFolder.size();
     partial += "\\" + windowsFolder.substr(start, end - start);
     ::mkdir(HostPath(partial).c_str(), 0777);
     start = end + 1;
@@ -108,12 +103,10 @@ void MakeFolder(const std::string& windowsFolder) {
 
 bool ResolveInFolder(const std::string& windowsFolder, const std::string& name,
                      std::string* hostPath) {
-  if (name.empty())
-    return Fail(kErrorInvalidParameter);
+  if (name.empty()) return Fail(kErrorInvalidParameter);
   const std::string folder = HostPath(windowsFolder);
   if (!HasFolder(name)) {
-    if (name == "." || name == "..")
-      return Fail(kErrorAccessDenied);
+    if (name == "." || name == "..") return Fail(kErrorAccessDenied);
     *hostPath = HostPath(windowsFolder + "\\" + name);
   } else {
     *hostPath = HostPath(name);

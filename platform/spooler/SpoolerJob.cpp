@@ -50,15 +50,13 @@ SpoolerJob::SpoolerJob(Start start)
       output_(start_.targetHostPath, start_.replaceTarget) {}
 
 bool SpoolerJob::PassOn(size_t coming) {
-  if (output_.Pending() + coming < PortOutput::kPortBufferSize)
-    return true;
+  if (output_.Pending() + coming < PortOutput::kPortBufferSize) return true;
   return SpoolerServiceRunning() || Fail(kRpcServerUnavailable);
 }
 
 bool SpoolerJob::Write(const void* data, uint32_t count) {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (over_)
-    return Fail(kErrorPrintCancelled);
+  if (over_) return Fail(kErrorPrintCancelled);
   if (!PassOn(count) || !output_.Write(data, count)) {
     status_ |= kJobStatusError;
     return false;
@@ -69,16 +67,14 @@ bool SpoolerJob::Write(const void* data, uint32_t count) {
 
 bool SpoolerJob::Finish() {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (over_)
-    return true;
+  if (over_) return true;
   over_ = true;
   return output_.Close();
 }
 
 void SpoolerJob::Cancel() {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (over_)
-    return;
+  if (over_) return;
   over_ = true;
   output_.Close();
 }

@@ -32,10 +32,8 @@ bool JobTarget(const DocInfo1& doc, const PrinterInfo2& printer, std::string* ho
 std::shared_ptr<SpoolerJob> EmbeddedSpooler::RunningJob(PrinterHandle handle) {
   std::lock_guard<std::mutex> lock(mutex_);
   const auto found = handles_.find(handle);
-  if (found == handles_.end())
-    return Fail(kErrorInvalidHandle), nullptr;
-  if (!found->second->job)
-    return Fail(kErrorSplNoStartDoc), nullptr;
+  if (found == handles_.end()) return Fail(kErrorInvalidHandle), nullptr;
+  if (!found->second->job) return Fail(kErrorSplNoStartDoc), nullptr;
   return found->second->job;
 }
 
@@ -44,11 +42,9 @@ bool EmbeddedSpooler::EndJob(PrinterHandle handle) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     const auto found = handles_.find(handle);
-    if (found == handles_.end())
-      return Fail(kErrorInvalidHandle);
+    if (found == handles_.end()) return Fail(kErrorInvalidHandle);
     job = std::move(found->second->job);
-    if (!job)
-      return Fail(kErrorSplNoStartDoc);
+    if (!job) return Fail(kErrorSplNoStartDoc);
     jobs_.erase(job->Id());
   }
   return job->Finish();
@@ -57,24 +53,20 @@ bool EmbeddedSpooler::EndJob(PrinterHandle handle) {
 uint32_t EmbeddedSpooler::StartDocPrinter(PrinterHandle handle, const DocInfo1& info) {
   const auto opened = Find(handle);
   PrinterInfo2 printer;
-  if (!opened || !Running() || !ReadPrinter(*opened, &printer))
-    return 0;
+  if (!opened || !Running() || !ReadPrinter(*opened, &printer)) return 0;
   const std::string& dataType = !info.dataType.empty()      ? info.dataType
                                 : !opened->dataType.empty() ? opened->dataType
                                                             : printer.dataType;
-  if (!IsRawDataType(dataType))
-    return Fail(kErrorInvalidDatatype), 0;
+  if (!IsRawDataType(dataType)) return Fail(kErrorInvalidDatatype), 0;
   SpoolerJob::Start start;
-  if (!JobTarget(info, printer, &start.targetHostPath))
-    return 0;
+  if (!JobTarget(info, printer, &start.targetHostPath)) return 0;
   start.printerName = printer.printerName;
   start.driverName = printer.driverName;
   start.document = info.docName;
   start.dataType = kDataTypeRaw;
   start.replaceTarget = !info.outputFile.empty();
   std::lock_guard<std::mutex> lock(mutex_);
-  if (opened->job)
-    return Fail(kErrorInvalidPrinterState), 0;
+  if (opened->job) return Fail(kErrorInvalidPrinterState), 0;
   start.id = nextJobId_++;
   opened->job = std::make_shared<SpoolerJob>(std::move(start));
   jobs_.emplace(opened->job->Id(), opened->job);
@@ -85,21 +77,18 @@ bool EmbeddedSpooler::WritePrinter(PrinterHandle handle, const void* data, uint3
                                    uint32_t* written) {
   *written = 0;
   const auto job = RunningJob(handle);
-  if (!job || !job->Write(data, count))
-    return false;
+  if (!job || !job->Write(data, count)) return false;
   *written = count;
   return true;
 }
 
 bool EmbeddedSpooler::EndDocPrinter(PrinterHandle handle) {
-  if (!Find(handle) || !Running())
-    return false;
+  if (!Find(handle) || !Running()) return false;
   return EndJob(handle);
 }
 
 bool EmbeddedSpooler::AbortPrinter(PrinterHandle handle) {
-  if (!Find(handle) || !Running())
-    return false;
+  if (!Find(handle) || !Running()) return false;
   EndJob(handle);
   return true;
 }
@@ -108,30 +97,26 @@ bool EmbeddedSpooler::GetJob(PrinterHandle handle, uint32_t jobId, uint32_t buff
                              uint32_t* needed, JobInfo2* info) {
   *needed = 0;
   const auto opened = Find(handle);
-  if (!opened || !Running())
-    return false;
+  if (!opened || !Running()) return false;
   std::shared_ptr<SpoolerJob> job;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     const auto found = jobs_.find(jobId);
-    if (found != jobs_.end())
-      job = found->second;
+    if (found != jobs_.end()) job = found->second;
   }
   if (!job || !EqualsNoCase(job->PrinterName(), opened->printerName)) {
     return Fail(kErrorInvalidParameter);
   }
   JobInfo2 record = job->Record();
   *needed = NeededBytes(record);
-  if (*needed > bufferSize)
-    return Fail(kErrorInsufficientBuffer);
+  if (*needed > bufferSize) return Fail(kErrorInsufficientBuffer);
   *info = std::move(record);
   return true;
 }
 
 bool EmbeddedSpooler::SetJob(PrinterHandle handle, uint32_t jobId, uint32_t command) {
   const auto opened = Find(handle);
-  if (!opened || !Running())
-    return false;
+  if (!opened || !Running()) return false;
   std::shared_ptr<SpoolerJob> job;
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -140,8 +125,7 @@ bool EmbeddedSpooler::SetJob(PrinterHandle handle, uint32_t jobId, uint32_t comm
       return Fail(kErrorInvalidParameter);
     }
     job = found->second;
-    if (command == kJobControlCancel || command == kJobControlDelete)
-      jobs_.erase(found);
+    if (command == kJobControlCancel || command == kJobControlDelete) jobs_.erase(found);
   }
   switch (command) {
     case kJobControlCancel:

@@ -42,10 +42,8 @@ bool ReadRunning() {
 }
 
 bool SameFile(const ServiceStateCache& cache, bool present, const struct stat& info) {
-  if (present != cache.present)
-    return false;
-  if (!present)
-    return true;
+  if (present != cache.present) return false;
+  if (!present) return true;
   return info.st_ino == cache.inode && info.st_mtim.tv_sec == cache.modified.tv_sec &&
          info.st_mtim.tv_nsec == cache.modified.tv_nsec;
 }
@@ -70,8 +68,7 @@ bool SpoolerServiceRunning() {
 }
 
 bool SetSpoolerServiceState(uint32_t state) {
-  if (state != kServiceStopped && state != kServiceRunning)
-    return Fail(kErrorInvalidParameter);
+  if (state != kServiceStopped && state != kServiceRunning) return Fail(kErrorInvalidParameter);
   const bool written =
       profile().WriteString("Spooler", "State", std::to_string(state), kServicesFile);
   Cache().Invalidate();

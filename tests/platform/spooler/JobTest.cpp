@@ -14,8 +14,7 @@ using namespace platform;
 // Bytes 0..255 repeated: every offset has a known value.
 std::string Pattern(size_t size, size_t offset = 0) {
   std::string bytes(size, '\0');
-  for (size_t i = 0; i < size; ++i)
-    bytes[i] = static_cast<char>((i + offset) * 7 % 251);
+  for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i + offset) * 7 % 251);
   return bytes;
 }
 

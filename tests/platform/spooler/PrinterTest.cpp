@@ -23,8 +23,7 @@ std::vector<std::string> EnumeratedNames() {
   spooler().EnumPrinters(kPrinterEnumLocal, 0, &needed, &printers);
   EXPECT_TRUE(spooler().EnumPrinters(kPrinterEnumLocal, needed, &needed, &printers));
   std::vector<std::string> names;
-  for (const PrinterInfo5& printer : printers)
-    names.push_back(printer.printerName);
+  for (const PrinterInfo5& printer : printers) names.push_back(printer.printerName);
   return names;
 }
 

@@ -80,8 +80,7 @@ TEST_F(SettingsChangeTest, AnotherProcessSeesTheChangeWithinASecond) {
     Recorder recorder;
     SettingsChangeSubscriber subscriber([&](const std::string& area) { recorder.Record(area); });
     const char go = 1;
-    if (::write(ready[1], &go, 1) != 1)
-      ::_exit(3);
+    if (::write(ready[1], &go, 1) != 1) ::_exit(3);
     const bool seen = recorder.WaitFor(1, milliseconds(1000));
     ::_exit(seen && recorder.Areas()[0] == "windows" ? 0 : 1);
   }

@@ -18,8 +18,7 @@ std::string SpoolerTest::DriverFolder() {
 
 void SpoolerTest::PlaceDriverFiles(const std::vector<std::string>& names) {
   const std::string folder = DriverFolder();
-  for (const std::string& name : names)
-    testsupport::WriteFile(folder + "/" + name, "driver");
+  for (const std::string& name : names) testsupport::WriteFile(folder + "/" + name, "driver");
 }
 
 platform::DriverInfo3 SpoolerTest::DriverDescription(const std::string& name) {
@@ -58,8 +57,7 @@ platform::PrinterInfo2 SpoolerTest::PrinterDescription(const std::string& name,
 }
 
 void SpoolerTest::InstallPrinter(const std::string& name, const std::string& port) {
-  if (!driverInstalled_)
-    InstallDriver();
+  if (!driverInstalled_) InstallDriver();
   const platform::PrinterHandle handle = spooler().AddPrinter(PrinterDescription(name, port));
   ASSERT_NE(handle, 0u) << platform::GetLastError();
   spooler().ClosePrinter(handle);
