@@ -39,6 +39,12 @@ inline constexpr uint32_t kErrorUnknownPrintProcessor = 1798;
 inline constexpr uint32_t kErrorPrinterDriverAlreadyInstalled = 1795;
 inline constexpr uint32_t kErrorInvalidDatatype = 1804;
 inline constexpr uint32_t kErrorPrintMonitorAlreadyInstalled = 3006;
+inline constexpr uint32_t kErrorPrintCancelled = 63;
+inline constexpr uint32_t kErrorInvalidLevel = 124;
+inline constexpr uint32_t kErrorInvalidEnvironment = 1805;
+inline constexpr uint32_t kErrorInvalidPrinterState = 1906;
+inline constexpr uint32_t kErrorUnknownPrintMonitor = 3000;
+inline constexpr uint32_t kErrorSplNoStartDoc = 3004;
 
 // Setup API errors (INF reading).
 inline constexpr uint32_t kErrorExpectedSectionName = 0xE0000000;

@@ -1,0 +1,91 @@
+// The embedded spooler: the default Spooler. It needs nothing installed.
+//
+// Printers, drivers, monitors and the known ports are profile files in spool/ of the root
+// (SpoolStore.h); a printer name is data there and never part of a path. Jobs are printed
+// directly (SpoolerJob.h) and live in the process that started them: job ids increase within the
+// process, a job leaves the queue when it ends, is aborted or is cancelled, and a job record can
+// only be read while the job is under way (status kJobStatusPrinting, the bytes written so far,
+// no pages printed). Every change of a printer or of the default printer is broadcast
+// (SettingsChange.h).
+//
+// Checks made where the original leaves the outcome to the machine: a printer name must not be
+// empty nor hold "," (it is a field of the default-printer entry) or "\"; file names given to
+// AddPrinterDriver and AddMonitor must lie in their folder (a name that climbs out of it fails
+// with 5); the data type of a printer is one the print processor knows ("RAW", "TEXT", the
+// "RAW [FF ...]" and "NT EMF 1.00x" kinds), though jobs accept only "RAW".
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/spooler/Spooler.h"
+#include "platform/spooler/SpoolerJob.h"
+
+namespace platform {
+
+class EmbeddedSpooler : public Spooler {
+ public:
+  bool EnumPrinters(uint32_t flags, uint32_t bufferSize, uint32_t* needed,
+                    std::vector<PrinterInfo5>* printers) override;
+  bool EnumPrinters(uint32_t flags, uint32_t bufferSize, uint32_t* needed,
+                    std::vector<PrinterInfo2>* printers) override;
+  bool OpenPrinter(const std::string& name, PrinterHandle* handle,
+                   const PrinterDefaults* defaults) override;
+  bool ClosePrinter(PrinterHandle handle) override;
+  bool GetPrinter(PrinterHandle handle, uint32_t bufferSize, uint32_t* needed,
+                  PrinterInfo2* info) override;
+  bool GetPrinter(PrinterHandle handle, uint32_t bufferSize, uint32_t* needed,
+                  PrinterInfo5* info) override;
+  bool SetPrinter(PrinterHandle handle, const PrinterInfo2& info, uint32_t command) override;
+  bool DeletePrinter(PrinterHandle handle) override;
+
+  PrinterHandle AddPrinter(const PrinterInfo2& info) override;
+  bool AddPrinterDriver(uint32_t level, const DriverInfo3& info) override;
+  bool AddMonitor(const MonitorInfo2& info) override;
+  bool GetPrinterDriverDirectory(const std::string& environment, uint32_t bufferSize,
+                                 uint32_t* needed, std::string* directory) override;
+  int32_t DocumentProperties(PrinterHandle handle, const std::string& deviceName,
+                             std::vector<uint8_t>* out, const std::vector<uint8_t>* in,
+                             uint32_t mode) override;
+
+  uint32_t StartDocPrinter(PrinterHandle handle, const DocInfo1& info) override;
+  bool WritePrinter(PrinterHandle handle, const void* data, uint32_t count,
+                    uint32_t* written) override;
+  bool EndDocPrinter(PrinterHandle handle) override;
+  bool AbortPrinter(PrinterHandle handle) override;
+  bool GetJob(PrinterHandle handle, uint32_t jobId, uint32_t bufferSize, uint32_t* needed,
+              JobInfo2* info) override;
+  bool SetJob(PrinterHandle handle, uint32_t jobId, uint32_t command) override;
+
+  bool GetDefaultPrinter(std::string* name) override;
+  bool SetDefaultPrinter(const std::string& name) override;
+
+ private:
+  struct Handle {
+    std::string printerName;  // as stored
+    uint32_t access = 0;
+    std::string dataType;  // from the defaults; empty: the printer's
+    std::shared_ptr<SpoolerJob> job;
+  };
+
+  std::shared_ptr<Handle> Find(PrinterHandle handle);
+  PrinterHandle Register(std::shared_ptr<Handle> handle);
+  std::shared_ptr<SpoolerJob> RunningJob(PrinterHandle handle);
+  // Ends the handle's job, passing on what it holds; false with the job's error.
+  bool EndJob(PrinterHandle handle);
+  uint32_t JobsOf(const std::string& printerName);
+  // The printer of the handle as stored now; false with 1801 when it has gone.
+  bool ReadPrinter(const Handle& handle, PrinterInfo2* info);
+
+  std::mutex mutex_;
+  std::map<PrinterHandle, std::shared_ptr<Handle>> handles_;
+  std::map<uint32_t, std::shared_ptr<SpoolerJob>> jobs_;
+  PrinterHandle nextHandle_ = 0x1000;
+  uint32_t nextJobId_ = 1;
+};
+
+}  // namespace platform

@@ -1,0 +1,54 @@
+// Ports and where their bytes go.
+//
+// The known ports are those listed in spool/ports.ini (LPT1: to LPT3:, COM1: to COM4: and FILE:
+// when it is first made) and every port that system.ini [Ports] maps. A mapped port writes to its
+// target: a file, appended to, or a character device such as /dev/usb/lp0; a Windows path means
+// a place below the root, a relative one too. An unmapped port appends to ports/<PORT>.out of the
+// root (the trailing colon dropped). Port names are matched without regard to case.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+std::vector<std::string> KnownPorts();
+bool IsKnownPort(const std::string& port);
+
+// Host path of the port's target; empty, with the last error set, for a name that cannot name a
+// file of its own (an unmapped port name with a folder separator in it, say).
+std::string PortTarget(const std::string& port);
+
+// The bytes of one job on their way to a target. The target is opened at the first byte; bytes
+// are gathered up to kPortBufferSize and passed on then and at Close. Memory use is that buffer,
+// whatever the job's size.
+class PortOutput {
+ public:
+  static constexpr size_t kPortBufferSize = 64 * 1024;
+
+  // `replace`: the target is emptied first (an output file) instead of appended to (a port).
+  PortOutput(std::string hostPath, bool replace);
+  ~PortOutput();
+  PortOutput(const PortOutput&) = delete;
+  PortOutput& operator=(const PortOutput&) = delete;
+
+  // False, with the last error set, when the target cannot be opened or written.
+  bool Write(const void* data, size_t count);
+  bool Flush();
+  // Passes on what is gathered and closes the target.
+  bool Close();
+  // Bytes gathered and not yet passed on.
+  size_t Pending() const { return buffer_.size(); }
+
+ private:
+  bool Open();
+  bool WriteOut(const char* data, size_t count);
+
+  std::string hostPath_;
+  bool replace_;
+  int fd_ = -1;
+  std::vector<char> buffer_;
+};
+
+}  // namespace platform

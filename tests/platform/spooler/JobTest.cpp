@@ -1,0 +1,211 @@
+// Raw jobs of the embedded spooler: bytes reaching the port, job records, abort and cancel.
+#include <gtest/gtest.h>
+
+#include "platform/ErrorCodes.h"
+#include "platform/LastError.h"
+#include "platform/spooler/Spooler.h"
+#include "tests/platform/spooler/SpoolerFixture.h"
+
+namespace spoolertest {
+namespace {
+
+using namespace platform;
+
+// Bytes 0..255 repeated: every offset has a known value.
+std::string Pattern(size_t size, size_t offset = 0) {
+  std::string bytes(size, '\0');
+  for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i + offset) * 7 % 251);
+  return bytes;
+}
+
+class JobTest : public SpoolerTest {
+ protected:
+  void SetUp() override { InstallPrinter("Office", "LPT1:"); }
+
+  uint32_t Start(PrinterHandle handle, const std::string& document = "Job") {
+    const uint32_t id = spooler().StartDocPrinter(handle, DocInfo1{document, "", "RAW"});
+    EXPECT_NE(id, 0u) << GetLastError();
+    return id;
+  }
+  bool Write(PrinterHandle handle, const std::string& bytes) {
+    uint32_t written = 0;
+    const bool ok =
+        spooler().WritePrinter(handle, bytes.data(), static_cast<uint32_t>(bytes.size()), &written);
+    EXPECT_EQ(written, ok ? bytes.size() : 0u);
+    return ok;
+  }
+  bool ReadJob(PrinterHandle handle, uint32_t id, JobInfo2* info) {
+    uint32_t needed = 0;
+    return spooler().GetJob(handle, id, 4096, &needed, info);
+  }
+};
+
+TEST_F(JobTest, BytesArriveAtThePortExactlyAndJobsAppend) {
+  const PrinterHandle handle = Open("Office");
+  // Sizes around the port buffer of 64 KB, an empty write as the last block of a download.
+  const std::vector<size_t> blocks = {512, 0, 1, 65535, 65536, 200000, 3, 512, 0};
+  std::string expected;
+  Start(handle);
+  for (const size_t size : blocks) {
+    const std::string block = Pattern(size, expected.size());
+    ASSERT_TRUE(Write(handle, block)) << GetLastError();
+    expected += block;
+  }
+  ASSERT_TRUE(spooler().EndDocPrinter(handle));
+  EXPECT_EQ(testsupport::ReadFile(PortFile("LPT1.out")), expected);
+
+  Start(handle);
+  ASSERT_TRUE(Write(handle, "second job"));
+  ASSERT_TRUE(spooler().EndDocPrinter(handle));
+  EXPECT_EQ(testsupport::ReadFile(PortFile("LPT1.out")), expected + "second job");
+  spooler().ClosePrinter(handle);
+}
+
+TEST_F(JobTest, MappedPortsWriteToTheirTargets) {
+  MapPort("LPT2:", "C:\\OUT\\lpt2.prn");
+  testsupport::WriteFile(root_.File("OUT/lpt2.prn"), "before|");
+  const std::string outside = root_.File("outside-usb.bin");  // a POSIX path
+  MapPort("USB001", outside);
+  MapPort("COM2:", root_.File("no/such/folder/com2"));
+  InstallPrinter("Lab", "LPT2:");
+  InstallPrinter("Usb", "USB001");
+  InstallPrinter("Broken", "COM2:");
+
+  for (const char* printer : {"Lab", "Usb"}) {
+    const PrinterHandle handle = Open(printer);
+    Start(handle);
+    ASSERT_TRUE(Write(handle, printer)) << GetLastError();
+    ASSERT_TRUE(spooler().EndDocPrinter(handle));
+    spooler().ClosePrinter(handle);
+  }
+  EXPECT_EQ(testsupport::ReadFile(root_.File("OUT/lpt2.prn")), "before|Lab");
+  EXPECT_EQ(testsupport::ReadFile(outside), "Usb");
+
+  const PrinterHandle handle = Open("Broken");
+  const uint32_t id = Start(handle);
+  EXPECT_FALSE(Write(handle, "lost"));
+  EXPECT_EQ(GetLastError(), kErrorFileNotFound);
+  JobInfo2 job;
+  ASSERT_TRUE(ReadJob(handle, id, &job));
+  EXPECT_EQ(job.status & kJobStatusError, kJobStatusError);
+  spooler().ClosePrinter(handle);
+}
+
+TEST_F(JobTest, ACharacterDeviceTakesTheJob) {
+  InstallPrinter("Device", "LPT3:");
+  MapPort("LPT3:", "/dev/null");
+  const PrinterHandle handle = Open("Device");
+  Start(handle);
+  EXPECT_TRUE(Write(handle, Pattern(100000)));
+  EXPECT_TRUE(spooler().EndDocPrinter(handle));
+  spooler().ClosePrinter(handle);
+}
+
+TEST_F(JobTest, JobRecordWhileWritingAndGoneAfterEnd) {
+  const PrinterHandle handle = Open("Office");
+  const uint32_t first = Start(handle, "Firmware");
+  ASSERT_TRUE(Write(handle, Pattern(1500)));
+
+  JobInfo2 job;
+  uint32_t needed = 0;
+  EXPECT_FALSE(spooler().GetJob(handle, first, 104, &needed, &job));
+  EXPECT_EQ(GetLastError(), kErrorInsufficientBuffer);
+  EXPECT_GT(needed, 104u);
+  ASSERT_TRUE(spooler().GetJob(handle, first, needed, &needed, &job));
+  EXPECT_EQ(job.jobId, first);
+  EXPECT_EQ(job.status, kJobStatusPrinting);
+  EXPECT_EQ(job.size, 1500u);
+  EXPECT_EQ(job.pagesPrinted, 0u);
+  EXPECT_EQ(job.document, "Firmware");
+  EXPECT_EQ(job.printerName, "Office");
+  EXPECT_EQ(job.dataType, "RAW");
+
+  ASSERT_TRUE(spooler().EndDocPrinter(handle));
+  EXPECT_FALSE(ReadJob(handle, first, &job));
+  EXPECT_EQ(GetLastError(), kErrorInvalidParameter);
+
+  const uint32_t second = Start(handle);
+  EXPECT_GT(second, first);
+  EXPECT_TRUE(spooler().EndDocPrinter(handle));
+  spooler().ClosePrinter(handle);
+}
+
+TEST_F(JobTest, AbortedJobStopsAndLeavesTheQueue) {
+  const PrinterHandle handle = Open("Office");
+  const uint32_t id = Start(handle);
+  ASSERT_TRUE(Write(handle, "sent before the abort"));
+  ASSERT_TRUE(spooler().AbortPrinter(handle));
+  EXPECT_FALSE(Write(handle, "after"));
+  EXPECT_EQ(GetLastError(), kErrorSplNoStartDoc);
+  JobInfo2 job;
+  EXPECT_FALSE(ReadJob(handle, id, &job));
+  EXPECT_EQ(GetLastError(), kErrorInvalidParameter);
+  EXPECT_FALSE(spooler().EndDocPrinter(handle));
+  EXPECT_EQ(GetLastError(), kErrorSplNoStartDoc);
+  EXPECT_EQ(testsupport::ReadFile(PortFile("LPT1.out")), "sent before the abort");
+  spooler().ClosePrinter(handle);
+}
+
+TEST_F(JobTest, CancelledJobTakesNoMoreBytes) {
+  const PrinterHandle writer = Open("Office");
+  const PrinterHandle watcher = Open("Office");
+  const uint32_t id = Start(writer);
+  ASSERT_TRUE(Write(writer, "head"));
+  EXPECT_FALSE(spooler().SetJob(watcher, id, 99));
+  EXPECT_EQ(GetLastError(), kErrorInvalidParameter);
+  ASSERT_TRUE(spooler().SetJob(watcher, id, kJobControlCancel));
+  JobInfo2 job;
+  EXPECT_FALSE(ReadJob(watcher, id, &job));
+  EXPECT_FALSE(Write(writer, "tail"));
+  EXPECT_EQ(GetLastError(), kErrorPrintCancelled);
+  EXPECT_FALSE(spooler().SetJob(watcher, id, kJobControlCancel));
+  EXPECT_EQ(GetLastError(), kErrorInvalidParameter);
+  EXPECT_TRUE(spooler().EndDocPrinter(writer));
+  EXPECT_EQ(testsupport::ReadFile(PortFile("LPT1.out")), "head");
+  spooler().ClosePrinter(writer);
+  spooler().ClosePrinter(watcher);
+}
+
+TEST_F(JobTest, OnlyRawJobsOnAnOpenPrinter) {
+  const PrinterHandle handle = Open("Office");
+  EXPECT_EQ(spooler().StartDocPrinter(handle, DocInfo1{"Job", "", "NT EMF 1.008"}), 0u);
+  EXPECT_EQ(GetLastError(), kErrorInvalidDatatype);
+  // No data type: the printer's, which is RAW.
+  EXPECT_NE(spooler().StartDocPrinter(handle, DocInfo1{"Job", "", ""}), 0u);
+  EXPECT_EQ(spooler().StartDocPrinter(handle, DocInfo1{"Again", "", "RAW"}), 0u);
+  EXPECT_EQ(GetLastError(), kErrorInvalidPrinterState);
+  EXPECT_TRUE(spooler().EndDocPrinter(handle));
+  spooler().ClosePrinter(handle);
+
+  uint32_t written = 0;
+  EXPECT_FALSE(spooler().WritePrinter(handle, "x", 1, &written));
+  EXPECT_EQ(GetLastError(), kErrorInvalidHandle);
+  EXPECT_EQ(spooler().StartDocPrinter(handle, DocInfo1{"Job", "", "RAW"}), 0u);
+  EXPECT_EQ(GetLastError(), kErrorInvalidHandle);
+}
+
+TEST_F(JobTest, OutputFileReplacesThePort) {
+  testsupport::WriteFile(root_.File("TEMP/job.prn"), "old content that is replaced");
+  const PrinterHandle handle = Open("Office");
+  ASSERT_NE(spooler().StartDocPrinter(handle, DocInfo1{"Job", "C:\\TEMP\\job.prn", "RAW"}), 0u);
+  ASSERT_TRUE(Write(handle, "to the file"));
+  ASSERT_TRUE(spooler().EndDocPrinter(handle));
+  EXPECT_EQ(testsupport::ReadFile(root_.File("TEMP/job.prn")), "to the file");
+  EXPECT_FALSE(testsupport::FileExists(PortFile("LPT1.out")));
+  spooler().ClosePrinter(handle);
+}
+
+TEST_F(JobTest, ClosingWithAJobUnderWayEndsIt) {
+  PrinterHandle handle = Open("Office");
+  const uint32_t id = Start(handle);
+  ASSERT_TRUE(Write(handle, "partial"));
+  ASSERT_TRUE(spooler().ClosePrinter(handle));
+  handle = Open("Office");
+  JobInfo2 job;
+  EXPECT_FALSE(ReadJob(handle, id, &job));
+  EXPECT_EQ(testsupport::ReadFile(PortFile("LPT1.out")), "partial");
+  spooler().ClosePrinter(handle);
+}
+
+}  // namespace
+}  // namespace spoolertest
