@@ -5,9 +5,9 @@
 // Values are strings: one that contains "%" reads as an expandable string (kRegExpandSz), any
 // other as kRegSz.
 //
-// As long as registry.ini does not exist, the registry holds the values that a fresh system has
-// ("DevicePath" = "%SystemRoot%\inf" under HKEY_LOCAL_MACHINE\Software\Microsoft\Windows\
-// CurrentVersion); once the file exists, it alone counts, so a test can take a value away.
+// As long as registry.ini does not exist, the registry holds the values that a fresh system has:
+// "DevicePath" = "%SystemRoot%\inf" in HKEY_LOCAL_MACHINE, key kCurrentVersionKey. Once the
+// file exists, it alone counts, so a test can take a value away.
 //
 // The calls return an error number (0 for success), as the original registry functions do, and
 // leave the last error alone.
