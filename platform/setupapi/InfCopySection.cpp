@@ -23,9 +23,8 @@ const InfLine* FindKey(const InfSection* section, std::string_view key) {
 // A subfolder of a destination: relative, and never above its folder.
 bool IsContainedSubfolder(std::string_view subfolder) {
   if (subfolder.empty()) return true;
-  if (subfolder.front() == '\\' || subfolder.front() == '/' || subfolder.find(':') != subfolder.npos) {
-    return false;
-  }
+  const bool absolute = subfolder.front() == '\\' || subfolder.front() == '/';
+  if (absolute || subfolder.find(':') != std::string_view::npos) return false;
   size_t start = 0;
   while (start <= subfolder.size()) {
     size_t end = FindFirstSingleByte(subfolder, "\\/", start);

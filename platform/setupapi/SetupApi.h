@@ -99,7 +99,9 @@ struct FilePaths {
 // kFileOpAbort; kNotifyEndCopy 0 to go on, otherwise an error number that ends the commit;
 // kNotifyCopyError kFileOpRetry, kFileOpSkip or kFileOpAbort; kNotifyEndQueue is not read.
 // An abort ends the commit with false and the last error set to the copy's error (1223,
-// cancelled, when no copy failed).
+// cancelled, when no copy failed). A copy skipped after an error still ends with kNotifyEndCopy,
+// carrying that error; a copy that kCopyNewer leaves out (the target is newer) counts as done,
+// so every file the queue stands for is seen at kNotifyStartCopy.
 using QueueCallback = std::function<uint32_t(void* context, uint32_t notification,
                                              const FilePaths* paths, std::uintptr_t param)>;
 

@@ -110,7 +110,8 @@ TEST_F(VerInstallFile, OtherContentIsAMismatchUntilForced) {
 TEST_F(VerInstallFile, WriteProtectedAndInUseTargets) {
   WriteFile(root_.File("WINDOWS/SYSTEM32/KVLMON.DLL"), "old monitor");
   ::chmod(root_.File("WINDOWS/SYSTEM32/KVLMON.DLL").c_str(), 0444);
-  EXPECT_EQ(Install(platform::kViffDontDeleteOld), platform::kVifMismatch | platform::kVifWriteProt);
+  EXPECT_EQ(Install(platform::kViffDontDeleteOld),
+            platform::kVifMismatch | platform::kVifWriteProt);
   {
     FileInUse loaded(root_.File("WINDOWS/SYSTEM32/KVLMON.DLL"));
     EXPECT_EQ(Install(platform::kViffForceInstall), platform::kVifFileInUse);  // even forced
