@@ -1,0 +1,60 @@
+// The setup library opens its INF file afresh for every single read: the cost of one open and
+// of one whole read (open, find, text, close) of a typical small driver INF file.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+
+#include "platform/SystemRoot.h"
+#include "platform/setupapi/SetupApi.h"
+
+namespace {
+
+// A fresh system root holding the fixture driver INF as C:\SRC\ORVQZ.INF.
+class BenchRoot {
+ public:
+  BenchRoot() {
+    std::string pattern = std::filesystem::temp_directory_path().string() + "/qz-bench-XXXXXX";
+    path_ = ::mkdtemp(pattern.data());
+    ::setenv("QZ_SYSTEM_ROOT", path_.c_str(), 1);
+    std::filesystem::create_directories(path_ + "/SRC");
+    std::filesystem::copy_file(std::string(QZ_FIXTURE_DIR) + "/inf/ORVQZ.INF",
+                               path_ + "/SRC/ORVQZ.INF");
+  }
+  ~BenchRoot() { std::filesystem::remove_all(path_); }
+
+ private:
+  std::string path_;
+};
+
+void BM_OpenSmallDriverInf(benchmark::State& state) {
+  BenchRoot root;
+  for (auto _ : state) {
+    const platform::InfHandle inf =
+        platform::setupApi().SetupOpenInfFile("C:\\SRC\\ORVQZ.INF", platform::kInfStyleWin4,
+                                              nullptr);
+    if (inf == platform::kInvalidInfHandle) state.SkipWithError("open failed");
+    platform::setupApi().SetupCloseInfFile(inf);
+  }
+}
+BENCHMARK(BM_OpenSmallDriverInf);
+
+void BM_ReadOneLineFromSmallDriverInf(benchmark::State& state) {
+  BenchRoot root;
+  for (auto _ : state) {
+    const platform::InfHandle inf =
+        platform::setupApi().SetupOpenInfFile("C:\\SRC\\ORVQZ.INF", platform::kInfStyleWin4,
+                                              nullptr);
+    platform::InfContext context;
+    std::string text;
+    platform::setupApi().SetupFindFirstLine(inf, "QZ_DATA", std::string("DriverFile"), &context);
+    platform::setupApi().SetupGetLineText(context, 260, &text, nullptr);
+    benchmark::DoNotOptimize(text);
+    platform::setupApi().SetupCloseInfFile(inf);
+  }
+}
+BENCHMARK(BM_ReadOneLineFromSmallDriverInf);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,29 @@
+// Feeds arbitrary bytes to the INF reader: it must never crash, hang or read out of bounds, and
+// what it gives back must hold together.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "platform/setupapi/InfParser.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  platform::InfData inf;
+  platform::InfParseError fault;
+  if (!platform::ParseInf(text, &inf, &fault)) {
+    if (fault.error == 0 || fault.line == 0) std::abort();
+    return 0;
+  }
+  platform::IsWin4Style(inf);
+  uint32_t lastLine = 0;
+  for (const platform::InfSection& section : inf.sections) {
+    if (inf.FindSection(section.name) == nullptr) std::abort();
+    for (const platform::InfLine& line : section.lines) {
+      if (line.lineNumber == 0) std::abort();
+      if (!line.hasKey && line.values.empty()) std::abort();  // blank lines are dropped
+      lastLine = line.lineNumber > lastLine ? line.lineNumber : lastLine;
+    }
+  }
+  return 0;
+}

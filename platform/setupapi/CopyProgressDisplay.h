@@ -1,0 +1,25 @@
+// What the default queue callback shows while a file queue is committed, and the one question
+// it asks: what to do about a copy that failed. A windowed layer implements it; without one the
+// default callback shows nothing and gives up at the first failed copy.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/setupapi/SetupApi.h"
+
+namespace platform {
+
+enum class CopyErrorDecision { kRetry, kSkip, kAbort };
+
+class CopyProgressDisplay {
+ public:
+  virtual ~CopyProgressDisplay() = default;
+
+  virtual void QueueStarted(WindowHandle owner) = 0;
+  virtual void CopyStarted(const FilePaths& paths) = 0;
+  virtual void CopyEnded(const FilePaths& paths) = 0;
+  virtual CopyErrorDecision CopyFailed(const FilePaths& paths) = 0;
+  virtual void QueueEnded(bool succeeded) = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,217 @@
+#include "platform/setupapi/HostSetupApi.h"
+
+#include "platform/CodePage.h"
+#include "platform/ErrorCodes.h"
+#include "platform/LastError.h"
+#include "platform/StoredFile.h"
+#include "platform/SystemRoot.h"
+#include "platform/setupapi/DefaultQueueCallback.h"
+#include "platform/setupapi/InfCopySection.h"
+
+namespace platform {
+
+namespace {
+
+// The size rule of the text calls: `size` 0 only asks; a buffer below the text and its
+// terminator fails with 122 and leaves the caller's text alone.
+bool GiveText(const std::string& value, uint32_t size, std::string* text,
+              uint32_t* requiredSize) {
+  const uint32_t required = static_cast<uint32_t>(value.size()) + 1;
+  if (requiredSize != nullptr) *requiredSize = required;
+  if (size == 0) return true;
+  if (size < required) return Fail(kErrorInsufficientBuffer);
+  if (text != nullptr) *text = value;
+  return true;
+}
+
+std::string JoinValues(const std::vector<std::string>& values) {
+  std::string joined;
+  for (size_t i = 0; i < values.size(); ++i) {
+    if (i != 0) joined += ',';
+    joined += values[i];
+  }
+  return joined;
+}
+
+}  // namespace
+
+HostSetupApi::OpenInf* HostSetupApi::FindInf(InfHandle inf) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const auto found = infs_.find(inf);
+  if (found == infs_.end()) return Fail(kErrorInvalidHandle), nullptr;
+  return found->second.get();
+}
+
+FileQueue* HostSetupApi::FindQueue(FileQueueHandle queue) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const auto found = queues_.find(queue);
+  if (found == queues_.end()) return Fail(kErrorInvalidHandle), nullptr;
+  return found->second.get();
+}
+
+const InfLine* HostSetupApi::LineAt(const InfContext& context) {
+  OpenInf* inf = FindInf(context.inf);
+  if (inf == nullptr) return nullptr;
+  const std::vector<InfSection>& sections = inf->data.sections;
+  if (context.section >= sections.size() ||
+      context.line >= sections[context.section].lines.size()) {
+    return Fail(kErrorInvalidParameter), nullptr;
+  }
+  return &sections[context.section].lines[context.line];
+}
+
+InfHandle HostSetupApi::SetupOpenInfFile(const std::string& path, uint32_t style,
+                                         uint32_t* errorLine) {
+  if (errorLine != nullptr) *errorLine = 0;
+  const std::string windowsPath = HasFolder(path) ? path : "C:\\WINDOWS\\INF\\" + path;
+  std::string text;
+  if (!ReadWholeFile(HostPath(windowsPath), &text)) return kInvalidInfHandle;
+  auto inf = std::make_unique<OpenInf>();
+  InfParseError fault;
+  if (!ParseInf(text, &inf->data, &fault)) {
+    if (errorLine != nullptr) *errorLine = fault.line;
+    return Fail(fault.error), kInvalidInfHandle;
+  }
+  if ((style & kInfStyleWin4) == 0 || !IsWin4Style(inf->data)) {
+    return Fail(kErrorWrongInfStyle), kInvalidInfHandle;
+  }
+  std::lock_guard<std::mutex> lock(mutex_);
+  const InfHandle handle = nextHandle_++;
+  infs_.emplace(handle, std::move(inf));
+  SetLastError(kErrorSuccess);
+  return handle;
+}
+
+void HostSetupApi::SetupCloseInfFile(InfHandle inf) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  infs_.erase(inf);
+}
+
+bool HostSetupApi::SetupFindFirstLine(InfHandle inf, const std::string& section,
+                                      const std::optional<std::string>& key,
+                                      InfContext* context) {
+  OpenInf* open = FindInf(inf);
+  if (open == nullptr) return false;
+  const std::vector<InfSection>& sections = open->data.sections;
+  for (uint32_t s = 0; s < sections.size(); ++s) {
+    if (!EqualsNoCase(sections[s].name, section)) continue;
+    const std::vector<InfLine>& lines = sections[s].lines;
+    for (uint32_t l = 0; l < lines.size(); ++l) {
+      if (key && !EqualsNoCase(lines[l].key, *key)) continue;
+      *context = {inf, s, l};
+      return true;
+    }
+    return Fail(kErrorLineNotFound);
+  }
+  return Fail(kErrorSectionNotFound);
+}
+
+bool HostSetupApi::SetupFindNextLine(const InfContext& context, InfContext* next) {
+  if (LineAt(context) == nullptr) return false;
+  OpenInf* open = FindInf(context.inf);
+  if (context.line + 1 >= open->data.sections[context.section].lines.size()) {
+    return Fail(kErrorLineNotFound);
+  }
+  *next = {context.inf, context.section, context.line + 1};
+  return true;
+}
+
+bool HostSetupApi::SetupGetLineText(const InfContext& context, uint32_t size, std::string* text,
+                                    uint32_t* requiredSize) {
+  const InfLine* line = LineAt(context);
+  return line != nullptr && GiveText(JoinValues(line->values), size, text, requiredSize);
+}
+
+bool HostSetupApi::SetupGetStringField(const InfContext& context, uint32_t index, uint32_t size,
+                                       std::string* text, uint32_t* requiredSize) {
+  const InfLine* line = LineAt(context);
+  if (line == nullptr) return false;
+  if (index > line->values.size()) return Fail(kErrorInvalidParameter);
+  return GiveText(index == 0 ? line->key : line->values[index - 1], size, text, requiredSize);
+}
+
+uint32_t HostSetupApi::SetupGetFieldCount(const InfContext& context) {
+  const InfLine* line = LineAt(context);
+  return line == nullptr ? 0 : static_cast<uint32_t>(line->values.size());
+}
+
+bool HostSetupApi::SetupSetDirectoryId(InfHandle inf, uint32_t id, const std::string& directory) {
+  OpenInf* open = FindInf(inf);
+  return open != nullptr && open->ids.Set(id, directory);
+}
+
+FileQueueHandle HostSetupApi::SetupOpenFileQueue() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const FileQueueHandle handle = nextHandle_++;
+  queues_.emplace(handle, std::make_unique<FileQueue>());
+  return handle;
+}
+
+bool HostSetupApi::SetupCloseFileQueue(FileQueueHandle queue) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (queues_.erase(queue) == 0) return Fail(kErrorInvalidHandle);
+  return true;
+}
+
+bool HostSetupApi::SetupQueueCopy(FileQueueHandle queue, const std::string& sourceRoot,
+                                  const std::string& sourceFile,
+                                  const std::string& targetDirectory,
+                                  const std::string& targetFile, uint32_t copyStyle) {
+  FileQueue* files = FindQueue(queue);
+  if (files == nullptr) return false;
+  const std::string& targetName = targetFile.empty() ? sourceFile : targetFile;
+  if (!IsBareFileName(sourceFile) || !IsBareFileName(targetName)) {
+    return Fail(kErrorInvalidName);
+  }
+  if (targetDirectory.empty()) return Fail(kErrorPathNotFound);
+  files->Add({JoinPath(sourceRoot, sourceFile), JoinPath(targetDirectory, targetName), copyStyle});
+  return true;
+}
+
+bool HostSetupApi::SetupInstallFilesFromInfSection(InfHandle inf, InfHandle /*layout*/,
+                                                   FileQueueHandle queue,
+                                                   const std::string& section,
+                                                   const std::string& sourceRoot,
+                                                   uint32_t copyFlags) {
+  OpenInf* open = FindInf(inf);
+  FileQueue* files = open != nullptr ? FindQueue(queue) : nullptr;
+  if (files == nullptr) return false;
+  std::vector<QueuedCopy> copies;
+  if (!CollectSectionCopies(open->data, open->ids, section, sourceRoot, copyFlags, &copies)) {
+    return false;
+  }
+  files->Add(copies);
+  return true;
+}
+
+bool HostSetupApi::SetupCommitFileQueue(WindowHandle owner, FileQueueHandle queue,
+                                        const QueueCallback& callback, void* context) {
+  FileQueue* files = FindQueue(queue);
+  return files != nullptr && files->Commit(owner, callback, context);
+}
+
+void* HostSetupApi::SetupInitDefaultQueueCallback(WindowHandle owner) {
+  return SetupInitDefaultQueueCallbackEx(owner, DefaultProgressDisplay());
+}
+
+void* HostSetupApi::SetupInitDefaultQueueCallbackEx(WindowHandle owner,
+                                                    CopyProgressDisplay* display) {
+  return new DefaultQueueContext{owner, display};
+}
+
+void HostSetupApi::SetupTermDefaultQueueCallback(void* context) {
+  delete static_cast<DefaultQueueContext*>(context);
+}
+
+uint32_t HostSetupApi::SetupDefaultQueueCallback(void* context, uint32_t notification,
+                                                 const FilePaths* paths, std::uintptr_t param) {
+  return AnswerDefault(static_cast<DefaultQueueContext*>(context), notification, paths, param);
+}
+
+ServiceSlot<SetupApi>& SetupApiSlot() {
+  static HostSetupApi production;
+  static ServiceSlot<SetupApi> slot(production);
+  return slot;
+}
+
+}  // namespace platform
