@@ -1,0 +1,133 @@
+#include "platform/lz/Lz.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+#include <new>
+#include <optional>
+
+#include "platform/ErrorCodes.h"
+#include "platform/LastError.h"
+#include "platform/StoredFile.h"
+#include "platform/SystemRoot.h"
+#include "platform/lz/FileStreams.h"
+#include "platform/lz/LzHandleTable.h"
+#include "platform/lz/SzddDecoder.h"
+
+namespace platform {
+
+namespace {
+
+constexpr size_t kCopyBlock = 256 * 1024;
+
+int OpenHostFile(const std::string& hostPath, uint32_t style) {
+  if (style == kOfCreate) {
+    const int fd = ::open(hostPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // A missing folder on the way is "path not found" on the original platform.
+    if (fd < 0)
+      SetLastError(errno == ENOENT ? kErrorPathNotFound : ErrorFromErrno(errno));
+    return fd;
+  }
+  const int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    SetLastError(ErrorFromErrno(errno));
+    return -1;
+  }
+  struct stat info;
+  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    ::close(fd);
+    SetLastError(kErrorAccessDenied);
+    return -1;
+  }
+  return fd;
+}
+
+long ReadFailure(const FileSource& source) {
+  SetLastError(ErrorFromErrno(source.Error()));
+  return kLzErrorRead;
+}
+
+long WriteFailure(const FileSink& sink) {
+  SetLastError(ErrorFromErrno(sink.Error()));
+  return kLzErrorWrite;
+}
+
+long CopyPlain(FileSource& source, FileSink& sink) {
+  const std::unique_ptr<uint8_t[]> buffer(new uint8_t[kCopyBlock]);
+  long total = 0;
+  for (;;) {
+    const long n = source.Read(buffer.get(), kCopyBlock);
+    if (n < 0)
+      return ReadFailure(source);
+    if (n == 0)
+      return total;
+    if (!sink.Write(buffer.get(), static_cast<size_t>(n)))
+      return WriteFailure(sink);
+    total += n;
+  }
+}
+
+long Expand(FileSource& source, FileSink& sink) {
+  const SzddOutcome outcome = ExpandSzdd(source, sink);
+  switch (outcome.result) {
+    case SzddResult::kOk:
+      return static_cast<long>(outcome.written);
+    case SzddResult::kReadFailed:
+      return ReadFailure(source);
+    case SzddResult::kWriteFailed:
+      return WriteFailure(sink);
+    case SzddResult::kUnknownAlgorithm:
+      return kLzErrorUnknownAlg;
+    case SzddResult::kLengthMismatch:
+      return kLzErrorBadValue;
+    case SzddResult::kNotSzdd:
+    case SzddResult::kTruncated:
+      break;
+  }
+  return kLzErrorRead;
+}
+
+}  // namespace
+
+int LZOpenFile(const std::string& path, uint32_t style) {
+  if (style != kOfRead && style != kOfCreate) {
+    SetLastError(kErrorInvalidParameter);
+    return -1;
+  }
+  const int fd = OpenHostFile(HostPath(path), style);
+  if (fd < 0)
+    return -1;
+  return LzHandles().Add(LzFile{fd, style == kOfRead});
+}
+
+long LZCopy(int source, int destination) {
+  const std::optional<LzFile> in = LzHandles().Find(source);
+  if (!in || !in->forReading)
+    return kLzErrorBadInHandle;
+  const std::optional<LzFile> out = LzHandles().Find(destination);
+  if (!out || out->forReading)
+    return kLzErrorBadOutHandle;
+  FileSource reader(in->fd);
+  FileSink writer(out->fd);
+  try {
+    if (!reader.Peek())
+      return ReadFailure(reader);
+    if (HasSzddMagic(reader.Peeked(), reader.PeekedSize()))
+      return Expand(reader, writer);
+    return CopyPlain(reader, writer);
+  } catch (const std::bad_alloc&) {
+    SetLastError(kErrorNotEnoughMemory);
+    return kLzErrorGlobalAlloc;
+  }
+}
+
+void LZClose(int handle) {
+  const std::optional<LzFile> file = LzHandles().Remove(handle);
+  if (file)
+    ::close(file->fd);
+}
+
+}  // namespace platform
