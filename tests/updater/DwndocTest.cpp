@@ -1,0 +1,186 @@
+#include "updater/Dwndoc.h"
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/SystemRoot.h"
+#include "tests/support/Mscompress.h"
+#include "tests/support/TempRoot.h"
+
+namespace {
+
+using testsupport::ReadFile;
+using testsupport::TempRoot;
+using testsupport::WriteFile;
+using Strings = std::vector<std::string>;
+
+const std::string kData("\x00\x01\x02\x1A\xFFfirmware data\x1A\r\n[KV_DownLoad]\r\nend", 38);
+
+std::string Descriptor(const std::string& lines) {
+  return "[KV_DownLoad]\r\nFileFormat=QZF\r\n" + lines;
+}
+
+class DwndocTest : public ::testing::Test {
+ protected:
+  // Writes a package below the root's "pkg" folder and returns its host path.
+  std::string Package(const std::string& name, const std::string& content) {
+    const std::string path = root_.File("pkg/" + name);
+    WriteFile(path, content);
+    return path;
+  }
+  Strings TempFiles() {
+    Strings names;
+    if (DIR* dir = ::opendir(root_.File("TEMP").c_str())) {
+      while (dirent* entry = ::readdir(dir)) {
+        if (entry->d_name[0] != '.') names.push_back(entry->d_name);
+      }
+      ::closedir(dir);
+    }
+    return names;
+  }
+  std::string Data(const TMyDocumentFile& document) {
+    return ReadFile(platform::HostPath(document.DataFileName));
+  }
+
+  TempRoot root_;
+};
+
+TEST_F(DwndocTest, EmptyNameTouchesNothing) {
+  TMyDocumentFile document("");
+  EXPECT_EQ(document.Status, kStatusOpenFailed);
+  EXPECT_EQ(document.DataFileName, "");
+  EXPECT_EQ(document.EnableCommand, 0);
+  EXPECT_TRUE(TempFiles().empty());
+}
+
+TEST_F(DwndocTest, FirmwarePackageWithDataBehindTheDescriptor) {
+  const std::string content =
+      Descriptor("DownLoadDesc=Controller firmware\r\nDownLoadVersion=2.10\r\n"
+                 "EnableCommand=1\r\nDownLoadPrinter=Driver one\r\n"
+                 "[Printers]\r\nDriver one=model1.ico,1\r\nEmpty=\r\nOther=0\r\n") +
+      "\x1A" + kData;
+  auto document = std::make_unique<TMyDocumentFile>(Package("V210.QZF", content));
+  EXPECT_EQ(document->Status, kStatusSuccess);
+  EXPECT_EQ(document->DataHasDescriptor, 1);
+  EXPECT_EQ(document->Description, "Controller firmware");
+  EXPECT_EQ(document->Version, "2.10");
+  EXPECT_EQ(document->EnableCommand, 1);
+  EXPECT_EQ(document->TargetDrivers.Items(), (Strings{"Driver one"}));
+  EXPECT_EQ(document->PrinterEntries.Items(), (Strings{"Driver one=model1.ico,1", "Other=0"}));
+  EXPECT_EQ(Data(*document), content);  // the whole expanded package
+  ASSERT_EQ(TempFiles().size(), 1u);
+  document.reset();
+  EXPECT_TRUE(TempFiles().empty());  // the object owned its temporary file
+}
+
+TEST_F(DwndocTest, CompressedAndPlainPackagesGiveTheSameData) {
+  const std::string content = Descriptor("DownLoadDesc=x\r\n") + "\x1A" +
+                              std::string(20000, 'A') + kData + std::string(5000, '\0');
+  TMyDocumentFile plain(Package("plain.qzf", content));
+  TMyDocumentFile compressed(testsupport::WriteCompressed(root_.File("pkg/packed.qzf"), content));
+  EXPECT_EQ(compressed.Status, kStatusSuccess);
+  EXPECT_EQ(Data(compressed), Data(plain));
+  EXPECT_EQ(Data(compressed), content);
+}
+
+TEST_F(DwndocTest, DescriptorReadingRules) {
+  struct Case {
+    const char* lines;
+    Strings targets;
+    int32_t enableCommand;
+  } cases[] = {
+      {"", {"?"}, 1},
+      {"DownLoadPrinter=\r\nEnableCommand=0\r\n", {""}, 0},
+      {"DownLoadPrinter=\"Driver one\",\"Driver two\"\r\nEnableCommand=abc\r\n",
+       {"Driver one", "Driver two"}, 1},
+      {"DownLoadPrinter=ORVELLA Color Lumetra QZ\r\nEnableCommand=0x0\r\n",
+       {"ORVELLA Color Lumetra QZ"}, 0},
+      {"EnableCommand=2\r\n", {"?"}, 1},
+  };
+  for (const Case& c : cases) {
+    TMyDocumentFile document(Package("p.qzf", Descriptor(c.lines) + "\x1A" + kData));
+    EXPECT_EQ(document.Status, kStatusSuccess) << c.lines;
+    EXPECT_EQ(document.TargetDrivers.Items(), c.targets) << c.lines;
+    EXPECT_EQ(document.EnableCommand, c.enableCommand) << c.lines;
+  }
+}
+
+TEST_F(DwndocTest, LowerCaseFileFormatCounts) {
+  TMyDocumentFile document(Package("p.qzf", "[kv_download]\r\nfileformat=qzf\r\n\x1A"));
+  EXPECT_EQ(document.Status, kStatusSuccess);
+  EXPECT_EQ(document.Description, "?");
+  EXPECT_EQ(document.Version, "?");
+}
+
+TEST_F(DwndocTest, DataLieBehindTheDescriptorUnlessAnotherFileIsNamed) {
+  const std::string package = Package("FIRM.QZF", "");
+  for (const std::string& value : {std::string("?"), std::string(""),
+                                   std::string("C:\\ELSEWHERE\\FIRM.QZF"), std::string("FIRM.QZF")}) {
+    const std::string content = Descriptor("DownLoadFile=" + value + "\r\n") + "\x1A" + kData;
+    WriteFile(package, content);
+    TMyDocumentFile document(package);
+    EXPECT_EQ(document.Status, kStatusSuccess) << value;
+    EXPECT_EQ(document.DataHasDescriptor, 1) << value;
+    EXPECT_EQ(Data(document), content) << value;
+  }
+}
+
+TEST_F(DwndocTest, SeparateDataFileIsExpandedInFull) {
+  const std::string data = std::string(3000, 'Z') + kData;
+  const std::string dataFile = testsupport::WriteCompressed(root_.File("pkg/DATA.BIN"), data);
+  TMyDocumentFile document(
+      Package("desc.qzf", Descriptor("DownLoadFile=" + dataFile + "\r\n") + "\x1A"));
+  EXPECT_EQ(document.Status, kStatusSuccess);
+  EXPECT_EQ(document.DataHasDescriptor, 0);
+  EXPECT_EQ(Data(document), data);
+}
+
+TEST_F(DwndocTest, MissingDataFileLeavesNoTemporaryFile) {
+  TMyDocumentFile document(
+      Package("desc.qzf", Descriptor("DownLoadFile=C:\\NOWHERE\\DATA.BIN\r\n") + "\x1A"));
+  EXPECT_EQ(document.Status, kStatusDataFileMissing);
+  EXPECT_FALSE(document.Load(document.FileName));
+  EXPECT_EQ(document.DataFileName, "");
+  EXPECT_TRUE(TempFiles().empty());
+}
+
+TEST_F(DwndocTest, ExpansionFailuresLeaveNoTemporaryFile) {
+  std::string damaged = ReadFile(testsupport::WriteCompressed(root_.File("pkg/ok.qzf"),
+                                                              std::string(10000, 'q')));
+  damaged.resize(damaged.size() / 2);  // truncated compressed data
+  for (const std::string& path : {root_.File("pkg/missing.qzf"), Package("cut.qz_", damaged)}) {
+    TMyDocumentFile document(path);
+    EXPECT_EQ(document.Status, kStatusTempFileFailed) << path;
+    EXPECT_EQ(document.DataFileName, "") << path;
+    EXPECT_TRUE(TempFiles().empty()) << path;
+  }
+}
+
+TEST_F(DwndocTest, AnyOtherFileIsDataInFull) {
+  TMyDocumentFile document(Package("raw.bin", kData));
+  EXPECT_EQ(document.Status, kStatusNotFirmware);
+  EXPECT_EQ(document.DataHasDescriptor, 0);
+  EXPECT_EQ(document.Description, "");
+  EXPECT_EQ(document.TargetDrivers.Count(), 0);
+  EXPECT_EQ(document.PrinterEntries.Count(), 0);
+  EXPECT_EQ(document.EnableCommand, 0);
+  EXPECT_EQ(Data(document), kData);
+}
+
+TEST_F(DwndocTest, NameWithoutFolderIsOpenedInTheCurrentFolder) {
+  Package("HERE.QZF", Descriptor("DownLoadDesc=here\r\n") + "\x1A");
+  char previous[4096];
+  ASSERT_NE(::getcwd(previous, sizeof previous), nullptr);
+  ASSERT_EQ(::chdir(root_.File("pkg").c_str()), 0);
+  TMyDocumentFile document("HERE.QZF");
+  ASSERT_EQ(::chdir(previous), 0);
+  EXPECT_EQ(document.Status, kStatusSuccess);
+  EXPECT_EQ(document.FileName, "HERE.QZF");
+  EXPECT_EQ(document.Description, "here");
+}
+
+}  // namespace

@@ -1,0 +1,359 @@
+#include "updater/Prnthred.h"
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "platform/CodePage.h"
+#include "platform/SystemRoot.h"
+#include "platform/spooler/Spooler.h"
+#include "tests/support/FakeSpooler.h"
+#include "tests/support/InstantSystem.h"
+#include "tests/support/TempRoot.h"
+#include "tests/support/TestPrinters.h"
+
+namespace {
+
+using testsupport::ReadFile;
+using testsupport::TempRoot;
+using testsupport::WriteFile;
+
+const std::string kPrologue(
+    "\x1B\x01@EJL\r\n@EJL SE LA = ESC/P\r\n@EJL EN LA = ESC/P\r\n\x1Bz\xD0\x81", 52);
+
+std::string Bytes(size_t count, unsigned seed = 1) {
+  std::string data(count, '\0');
+  for (size_t i = 0; i < count; ++i) data[i] = static_cast<char>((i * 131 + seed * 7) % 251);
+  return data;
+}
+
+// The main window and the progress dialog, as the worker sees them.
+class RecordingHost : public TDownloadHost, public TProgressView {
+ public:
+  std::string printerName = "QZ";
+  bool takesCommand = true;
+  bool commandEnabled = true;
+  bool initializeMemory = false;
+  std::unique_ptr<TMyDocumentFile> document = std::make_unique<TMyDocumentFile>("");
+
+  int status = -1;
+  bool closed = false;
+  std::vector<std::string> actions;
+  std::vector<int> positions;
+
+  std::string PrinterName() const override { return printerName; }
+  bool PrinterTakesCommand() const override { return takesCommand; }
+  bool CommandEnabled() const override { return commandEnabled; }
+  bool InitializeMemory() const override { return initializeMemory; }
+  const TMyDocumentFile& Document() const override { return *document; }
+  void SetDownloadStatus(uint16_t value) override { status = value; }
+  void SetAction(const std::string& text) override { actions.push_back(platform::Cp932ToUtf8(text)); }
+  void SetProgressRange(int, int, int) override {}
+  void SetProgressPosition(int position) override { positions.push_back(position); }
+  void CloseDialog() override { closed = true; }
+};
+
+class PrnthredTest : public ::testing::Test {
+ protected:
+  // A package object whose data file holds `data` (a firmware package when `descriptor`).
+  void UsePackage(const std::string& data, bool descriptor) {
+    const std::string path = root_.File("pkg.qzf");
+    WriteFile(path, descriptor ? "[KV_DownLoad]\r\nFileFormat=QZF\r\n\x1A" + data : data);
+    host_.document = std::make_unique<TMyDocumentFile>(path);
+  }
+  void Run() {
+    TPrintAbortDlg worker(host_, host_);
+    worker_ = &worker;
+    worker.Resume();
+    worker.WaitFor();
+    worker_ = nullptr;
+  }
+  // Temporary files besides the package's own.
+  size_t StrayTempFiles() {
+    size_t count = 0;
+    if (DIR* dir = ::opendir(root_.File("TEMP").c_str())) {
+      while (dirent* entry = ::readdir(dir)) count += entry->d_name[0] != '.';
+      ::closedir(dir);
+    }
+    return count - (host_.document->DataFileName.empty() ? 0 : 1);
+  }
+
+  TempRoot root_;
+  testsupport::InstantSystem clock_;
+  RecordingHost host_;
+  TPrintAbortDlg* worker_ = nullptr;
+};
+
+// --- the job file ---
+
+TEST_F(PrnthredTest, WrappedJobOf1234BytesIs1304Bytes) {
+  const std::string data = Bytes(1234);
+  WriteFile(root_.File("data.bin"), data);
+  WriteFile(root_.File("job.tmp"), "");
+  EXPECT_EQ(TPrintAbortDlg::BuildJobFile("C:\\job.tmp", "C:\\data.bin", false, true, false), 1304u);
+  EXPECT_EQ(ReadFile(root_.File("job.tmp")), kPrologue + "Uf00001234*" + data + "Ug,1,0*");
+}
+
+TEST_F(PrnthredTest, JobFileLayouts) {
+  const std::string data = Bytes(700);
+  const std::string withDescriptor = "[KV_DownLoad]\r\nx=\r\n\x1A" + data;
+  struct Case {
+    const char* name;
+    std::string file;
+    bool skip, wrap, initialize;
+    std::string expected;
+  } cases[] = {
+      {"bare", data, false, false, false, data},
+      {"bare, descriptor skipped", withDescriptor, true, false, false, data},
+      {"wrapped, descriptor skipped, memory initialised", withDescriptor, true, true, true,
+       kPrologue + "Uf00000700*" + data + "Ug,1,1*"},
+      {"descriptor without end mark, wrapped", "[KV_DownLoad]\r\n", true, true, false,
+       kPrologue + "Uf00000000*Ug,1,0*"},
+      {"descriptor not skipped", withDescriptor, false, false, false, withDescriptor},
+  };
+  for (const Case& c : cases) {
+    WriteFile(root_.File("data.bin"), c.file);
+    WriteFile(root_.File("job.tmp"), "");
+    EXPECT_EQ(TPrintAbortDlg::BuildJobFile("C:\\job.tmp", "C:\\data.bin", c.skip, c.wrap,
+                                           c.initialize),
+              c.expected.size())
+        << c.name;
+    EXPECT_EQ(ReadFile(root_.File("job.tmp")), c.expected) << c.name;
+  }
+}
+
+TEST_F(PrnthredTest, JobFileFailures) {
+  WriteFile(root_.File("job.tmp"), "");
+  WriteFile(root_.File("desc.bin"), "[KV_DownLoad]\r\n");
+  EXPECT_EQ(TPrintAbortDlg::BuildJobFile("C:\\job.tmp", "", false, false, false), 0u);
+  EXPECT_EQ(TPrintAbortDlg::BuildJobFile("", "C:\\desc.bin", false, false, false), 0u);
+  EXPECT_EQ(TPrintAbortDlg::BuildJobFile("C:\\job.tmp", "C:\\missing", false, false, false), 0u);
+  // Nothing follows the descriptor: an empty bare job counts as failure.
+  EXPECT_EQ(TPrintAbortDlg::BuildJobFile("C:\\job.tmp", "C:\\desc.bin", true, false, false), 0u);
+}
+
+TEST_F(PrnthredTest, LengthThatDoesNotFitTheCommandIsRefused) {
+  WriteFile(root_.File("job.tmp"), "");
+  ASSERT_EQ(::truncate(root_.File("job.tmp").c_str(), 0), 0);
+  WriteFile(root_.File("big.bin"), "");
+  ASSERT_EQ(::truncate(root_.File("big.bin").c_str(), 100000000), 0);
+  EXPECT_EQ(TPrintAbortDlg::BuildJobFile("C:\\job.tmp", "C:\\big.bin", false, true, false), 0u);
+  EXPECT_EQ(ReadFile(root_.File("job.tmp")), "");
+
+  // A firmware package with 100,000,000 data bytes behind its descriptor.
+  const std::string descriptor = "[KV_DownLoad]\r\nFileFormat=QZF\r\n\x1A";
+  WriteFile(root_.File("big.qzf"), descriptor);
+  ASSERT_EQ(::truncate(root_.File("big.qzf").c_str(), descriptor.size() + 100000000), 0);
+  testsupport::FakeSpooler spooler;
+  host_.document = std::make_unique<TMyDocumentFile>(root_.File("big.qzf"));
+  Run();
+  EXPECT_EQ(host_.status, kStatusTooLarge);
+  EXPECT_TRUE(spooler.calls.empty());  // nothing was sent
+  EXPECT_FALSE(host_.closed);
+  EXPECT_EQ(StrayTempFiles(), 0u);
+}
+
+// --- the download ---
+
+TEST_F(PrnthredTest, SpoolsIn512ByteBlocksEndingWithAnEmptyWrite) {
+  testsupport::FakeSpooler spooler;
+  UsePackage(Bytes(1024), false);
+  host_.takesCommand = false;
+  Run();
+  EXPECT_EQ(host_.status, kStatusSuccess);
+  EXPECT_EQ(spooler.writeSizes, (std::vector<uint32_t>{512, 512, 0}));
+  EXPECT_EQ(spooler.written, Bytes(1024));
+  EXPECT_EQ(spooler.calls.front(), "open QZ");
+  EXPECT_EQ(spooler.calls[1], "start " + platform::Utf8ToCp932("ﾌｧｰﾑｳｪｱﾀﾞｳﾝﾛｰﾄﾞﾃﾞｰﾀ") + " RAW");
+  EXPECT_EQ(host_.actions, (std::vector<std::string>{"スプーラに送信中", "ダウンロード中"}));
+  EXPECT_EQ(host_.positions.back(), 100);  // the job left the queue before the first poll
+  EXPECT_EQ(clock_.sleeps, 1);
+  EXPECT_TRUE(host_.closed);
+  EXPECT_EQ(StrayTempFiles(), 0u);
+}
+
+TEST_F(PrnthredTest, WrapNeedsPrinterSettingsAndPackage) {
+  struct Case {
+    bool takesCommand, commandEnabled, enableCommand;
+    bool wrapped;
+  } cases[] = {
+      {true, true, true, true},
+      {false, true, true, false},
+      {true, false, true, false},
+      {true, true, false, false},
+  };
+  for (const Case& c : cases) {
+    testsupport::FakeSpooler spooler;
+    const std::string data = Bytes(100);
+    WriteFile(root_.File("pkg.qzf"), std::string("[KV_DownLoad]\r\nFileFormat=QZF\r\nEnableCommand=") +
+                                         (c.enableCommand ? "1" : "0") + "\r\n\x1A" + data);
+    host_.document = std::make_unique<TMyDocumentFile>(root_.File("pkg.qzf"));
+    host_.takesCommand = c.takesCommand;
+    host_.commandEnabled = c.commandEnabled;
+    host_.initializeMemory = true;
+    Run();
+    EXPECT_EQ(spooler.written, c.wrapped ? kPrologue + "Uf00000100*" + data + "Ug,1,1*" : data);
+  }
+}
+
+TEST_F(PrnthredTest, EarlyFailuresLeaveTheDialogOpen) {
+  {
+    testsupport::FakeSpooler spooler;
+    spooler.openFails = true;
+    UsePackage(Bytes(10), false);
+    Run();
+    EXPECT_EQ(host_.status, kStatusPrinterOpenFailed);
+    EXPECT_FALSE(host_.closed);
+    EXPECT_EQ(StrayTempFiles(), 0u);
+  }
+  {
+    testsupport::FakeSpooler spooler;
+    host_.document = std::make_unique<TMyDocumentFile>("");  // no data file
+    Run();
+    EXPECT_EQ(host_.status, kStatusTempFileFailed);
+    EXPECT_TRUE(spooler.calls.empty());
+    EXPECT_FALSE(host_.closed);
+  }
+}
+
+TEST_F(PrnthredTest, FailedWriteAbortsTheJob) {
+  testsupport::FakeSpooler spooler;
+  spooler.failWriteNumber = 2;
+  UsePackage(Bytes(2000), false);
+  Run();
+  EXPECT_EQ(host_.status, kStatusWriteFailed);
+  EXPECT_EQ(spooler.calls, (std::vector<std::string>{spooler.calls[0], spooler.calls[1], "write 512",
+                                                     "write 512", "abort", "close"}));
+  EXPECT_TRUE(host_.closed);
+  EXPECT_EQ(StrayTempFiles(), 0u);
+}
+
+TEST_F(PrnthredTest, AbortWhileSpooling) {
+  testsupport::FakeSpooler spooler;
+  spooler.beforeWrite = [&](int write) {
+    if (write == 2) worker_->Terminate();
+  };
+  UsePackage(Bytes(5000), false);
+  Run();
+  EXPECT_EQ(host_.status, kStatusAborted);
+  EXPECT_EQ(spooler.writes, 2);
+  EXPECT_EQ(spooler.calls[spooler.calls.size() - 2], "abort");
+  EXPECT_TRUE(host_.closed);
+  EXPECT_EQ(StrayTempFiles(), 0u);
+}
+
+platform::JobInfo2 Job(uint32_t status, uint32_t size, uint32_t pages = 0) {
+  platform::JobInfo2 job;
+  job.status = status;
+  job.size = size;
+  job.pagesPrinted = pages;
+  return job;
+}
+
+TEST_F(PrnthredTest, AbortWhileMonitoringCancelsTheJob) {
+  testsupport::FakeSpooler spooler;
+  spooler.jobRecords = {Job(platform::kJobStatusPrinting, 100), Job(platform::kJobStatusPrinting, 100)};
+  clock_.onSleep = [&](int sleep) {
+    if (sleep == 2) worker_->Terminate();
+  };
+  UsePackage(Bytes(300), false);
+  host_.takesCommand = false;
+  Run();
+  EXPECT_EQ(host_.status, kStatusAborted);
+  EXPECT_EQ(spooler.calls[spooler.calls.size() - 2], "setjob 3");
+  EXPECT_TRUE(host_.closed);
+}
+
+TEST_F(PrnthredTest, MonitoringOutcomes) {
+  struct Case {
+    const char* name;
+    std::vector<platform::JobInfo2> records;
+    uint16_t status;
+    int polls;
+  } cases[] = {
+      {"printed", {Job(platform::kJobStatusPrinted, 0)}, kStatusSuccess, 1},
+      {"printed with an error bit",
+       {Job(platform::kJobStatusPrinted | platform::kJobStatusError, 0)}, kStatusPrintedWithErrors, 1},
+      {"taken little by little",
+       {Job(platform::kJobStatusPrinting, 300), Job(platform::kJobStatusPrinting, 150),
+        Job(platform::kJobStatusPrinting, 0)},
+       kStatusSuccess, 3},
+      {"left the queue", {Job(platform::kJobStatusPrinting, 300)}, kStatusSuccess, 2},
+  };
+  for (const Case& c : cases) {
+    testsupport::FakeSpooler spooler;
+    spooler.jobRecords.assign(c.records.begin(), c.records.end());
+    UsePackage(Bytes(300), false);
+    host_.takesCommand = false;
+    host_.positions.clear();
+    const int sleepsBefore = clock_.sleeps;
+    Run();
+    EXPECT_EQ(host_.status, c.status) << c.name;
+    EXPECT_EQ(clock_.sleeps - sleepsBefore, c.polls) << c.name;
+    if (c.status == kStatusSuccess) EXPECT_EQ(host_.positions.back(), 100) << c.name;
+  }
+}
+
+TEST_F(PrnthredTest, ProgressCountsBytesOnNtAndPagesOnWindows9x) {
+  {
+    testsupport::FakeSpooler spooler;
+    spooler.jobRecords = {Job(platform::kJobStatusPrinting, 300),
+                          Job(platform::kJobStatusPrinting, 225),
+                          Job(platform::kJobStatusPrinting, 0)};
+    UsePackage(Bytes(300), false);
+    host_.takesCommand = false;
+    Run();
+    // Spooling shows 0 (then the full bar), monitoring 0, 25, 100.
+    EXPECT_EQ(host_.positions, (std::vector<int>{0, 100, 0, 0, 25, 100}));
+  }
+  root_.SetVersion(1, 4, 10);
+  {
+    testsupport::FakeSpooler spooler;
+    spooler.jobRecords = {Job(platform::kJobStatusPrinting, 300, 3),
+                          Job(platform::kJobStatusPrinting, 300, 150)};
+    host_.positions.clear();
+    UsePackage(Bytes(300), false);
+    Run();
+    EXPECT_EQ(host_.positions, (std::vector<int>{0, 100, 0, 1, 50, 100}));
+    EXPECT_EQ(host_.status, kStatusSuccess);
+  }
+}
+
+TEST_F(PrnthredTest, PercentagesDoNotOverflow) {
+  testsupport::FakeSpooler spooler;
+  spooler.jobRecords = {Job(platform::kJobStatusPrinting, 0xFFFFFFF0u)};
+  UsePackage(Bytes(600), false);
+  host_.takesCommand = false;
+  Run();
+  for (int position : host_.positions) {
+    EXPECT_GE(position, 0);
+    EXPECT_LE(position, 100);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PrnthredTest, JobReachesThePortByteForByte) {
+  testsupport::InstallTestPrinter("Lumetra QZ on LPT1", "ORVELLA Color Lumetra QZ");
+  const std::string data = Bytes(5000, 3);
+  UsePackage(data, true);
+  host_.printerName = "Lumetra QZ on LPT1";
+  host_.initializeMemory = true;
+  Run();
+  EXPECT_EQ(host_.status, kStatusSuccess);
+  EXPECT_EQ(testsupport::PortOutput("LPT1:"), kPrologue + "Uf00005000*" + data + "Ug,1,1*");
+  EXPECT_TRUE(host_.closed);
+  EXPECT_EQ(StrayTempFiles(), 0u);
+}
+
+TEST_F(PrnthredTest, UnknownQueueCannotBeOpened) {
+  UsePackage(Bytes(10), false);
+  host_.printerName = "No such queue";
+  Run();
+  EXPECT_EQ(host_.status, kStatusPrinterOpenFailed);
+}
+
+}  // namespace

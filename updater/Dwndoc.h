@@ -1,0 +1,59 @@
+// The opened firmware package.
+//
+// A package is a descriptor (profile text: section "KV_DownLoad" and "Printers"), ended by the
+// first 0x1A byte and followed by the firmware data, or a descriptor that names a separate data
+// file ("DownLoadFile"). It may be compressed with the compress tool. Loading expands it into a
+// temporary file that the object owns until it is destroyed; the download worker sends from it.
+//
+// Differs from the first release: EnableCommand starts at 0 until a firmware descriptor sets it,
+// and a package path without a folder separator is any path with neither "\" nor "/".
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "classlib/TIniFile.h"
+#include "classlib/TStringList.h"
+
+// Download status codes.
+inline constexpr uint16_t kStatusSuccess = 0;
+inline constexpr uint16_t kStatusOpenFailed = 17;
+inline constexpr uint16_t kStatusTempFileFailed = 18;
+inline constexpr uint16_t kStatusDataFileMissing = 19;
+inline constexpr uint16_t kStatusPrinterOpenFailed = 32;
+inline constexpr uint16_t kStatusWriteFailed = 33;
+inline constexpr uint16_t kStatusPrintedWithErrors = 34;
+inline constexpr uint16_t kStatusNotFirmware = 64;
+inline constexpr uint16_t kStatusAborted = 4096;
+
+class TMyDocumentFile {
+ public:
+  explicit TMyDocumentFile(const std::string& fileName);
+  virtual ~TMyDocumentFile();
+  TMyDocumentFile(const TMyDocumentFile&) = delete;
+  TMyDocumentFile& operator=(const TMyDocumentFile&) = delete;
+
+  // True when a data file is ready (Status 0 or 64).
+  bool Load(const std::string& fileName);
+  // Expands (or copies) source into target; false on any failure.
+  static bool Expand(const std::string& source, const std::string& target);
+  // Reads one section as name=value lines into `destination`.
+  static void ReadPairs(const TIniFile& ini, const std::string& section, TStringList& destination,
+                        const std::string& defaultValue);
+
+  std::string FileName;
+  std::string DataFileName;
+  int32_t DataHasDescriptor = 0;
+  std::string Description;
+  std::string Version;
+  TStringList TargetDrivers;
+  TStringList PrinterEntries;
+  uint16_t Status = kStatusOpenFailed;
+  int32_t EnableCommand = 0;
+
+ private:
+  // Reads the descriptor of the expanded package; false when it is not a firmware package.
+  bool ReadDescriptor(const std::string& expanded, std::string* printerList,
+                      std::string* dataFile);
+  bool Fail(uint16_t status, const std::string& temporaryFile);
+};

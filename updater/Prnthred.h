@@ -1,0 +1,79 @@
+// The download worker: builds the job file from the package's data, spools it as a raw job in
+// 512-byte blocks, then follows the job in the queue once a second until the printer has it.
+// It runs while the progress dialog is shown modally; every change of the dialog and every read
+// or write of the main window's state is handed to the UI thread.
+//
+// Differs from the first release: data of 100,000,000 bytes or more cannot be stated in the
+// eight-digit length of the download command, so such a wrapped job is refused before anything
+// is sent (kStatusTooLarge); progress is handed to the UI thread only when the shown value
+// changes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "classlib/TThread.h"
+#include "updater/Dwndoc.h"
+
+// The data length no longer fits the download command.
+inline constexpr uint16_t kStatusTooLarge = 20;
+inline constexpr uint64_t kMaxWrappedDataLength = 99999999;
+
+// The main window as the worker sees it (called on the UI thread only).
+class TDownloadHost {
+ public:
+  virtual ~TDownloadHost() = default;
+  virtual std::string PrinterName() const = 0;
+  virtual bool PrinterTakesCommand() const = 0;
+  virtual bool CommandEnabled() const = 0;
+  virtual bool InitializeMemory() const = 0;
+  virtual const TMyDocumentFile& Document() const = 0;
+  virtual void SetDownloadStatus(uint16_t status) = 0;
+};
+
+// The progress dialog as the worker sees it (called on the UI thread only).
+class TProgressView {
+ public:
+  virtual ~TProgressView() = default;
+  virtual void SetAction(const std::string& text) = 0;  // code page 932
+  virtual void SetProgressRange(int minimum, int maximum, int step) = 0;
+  virtual void SetProgressPosition(int position) = 0;
+  virtual void CloseDialog() = 0;
+};
+
+class TPrintAbortDlg : public TThread {
+ public:
+  TPrintAbortDlg(TDownloadHost& host, TProgressView& view) : host_(host), view_(view) {}
+  ~TPrintAbortDlg() override { WaitFor(); }
+
+  // Writes the job file; its size in bytes, 0 for failure.
+  static uint32_t BuildJobFile(const std::string& jobFileName, const std::string& dataFileName,
+                               bool skipDescriptor, bool wrap, bool initializeMemory);
+
+  int32_t Percent = 0;
+
+ protected:
+  void Execute() override;
+  // Sets the dialog's progress bar to Percent (on the UI thread).
+  void UpdateProgress();
+
+ private:
+  struct Inputs {
+    std::string printerName;
+    bool wrap = false;
+    bool initializeMemory = false;
+    bool skipDescriptor = false;
+    std::string dataFileName;
+  };
+
+  Inputs ReadInputs();
+  uint16_t Download(const Inputs& inputs, const std::string& jobFile, bool* closeDialog);
+  uint16_t Spool(uintptr_t printer, int jobFile, uint64_t total);
+  uint16_t Monitor(uintptr_t printer, uint32_t jobId, uint64_t total);
+  void ShowPosition(int position);
+  void Finish(uint16_t status, bool closeDialog);
+
+  TDownloadHost& host_;
+  TProgressView& view_;
+  int shownPosition_ = -1;
+};
