@@ -1,0 +1,39 @@
+// The wizard's two printer jobs: the pattern job, which prints the registration check sheets,
+// and the registration job, which sends the six new register values as job-language settings.
+// Both go to the current printer as one raw job each.
+//
+// Differs from the first release: a registration that did not reach the printer (the printer
+// could not be opened, or the write failed) now shows the send failure message and leaves the
+// records untouched, and SendRawJob/SendRegistrationJob report it; before, the records were
+// updated and the corrections lost as if the printer had taken the values.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The values of one direction, in the colour order cyan, magenta, yellow.
+struct AxisValues {
+  int32_t Current[3] = {0, 0, 0};
+  double Correction[3] = {0.0, 0.0, 0.0};
+};
+
+inline constexpr int kRegisterCount = 6;  // X cyan, magenta, yellow, then Y in the same order
+
+// The bytes of the pattern job for a model selector (1: the relative variant).
+std::string BuildPatternJob(int ModelIndex);
+
+// Computes the six register values (clamped, before truncation) into RegisterValues and returns
+// the bytes of the registration job. The records are only read.
+std::string BuildRegistrationJob(double* RegisterValues, const AxisValues& ValuesX,
+                                 const AxisValues& ValuesY, int ModelIndex);
+
+// After a registration reached the printer: Current takes the unclamped sum, corrections become 0.
+void UpdateAxisValues(AxisValues& ValuesX, AxisValues& ValuesY, int ModelIndex);
+
+bool SendPatternJob(int ModelIndex);
+// True when the job reached the printer; only then are the records updated.
+bool SendRegistrationJob(double* RegisterValues, AxisValues& ValuesX, AxisValues& ValuesY,
+                         int ModelIndex);
+// Sends the bytes as one raw job to the current printer. True when the printer was opened and
+// the one write succeeded; otherwise the send failure message has been shown.
+bool SendRawJob(const std::string& bytes, const std::string& documentName);
