@@ -1,0 +1,251 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <set>
+
+#include "platform/ErrorCodes.h"
+#include "platform/LastError.h"
+#include "platform/Profile.h"
+#include "platform/System.h"
+#include "platform/spooler/Spooler.h"
+#include "tests/setuplib/SetupFixture.h"
+#include "tests/setuplib/Zentil32Library.h"
+#include "tests/support/TempRoot.h"
+
+namespace {
+
+using testsupport::FileExists;
+using testsupport::ReadFile;
+using testsupport::SetupFolder;
+using testsupport::TempRoot;
+using Log = std::vector<std::pair<std::string, std::string>>;
+
+const testsupport::Zentil32Library& Library() {
+  static testsupport::Zentil32Library library;
+  return library;
+}
+
+// The log's keys in file order with their values.
+Log ReadLog() {
+  Log log;
+  for (const std::string& key : platform::profile().GetKeyNames("BRAXO", 4096, "KVINST.LOG")) {
+    log.emplace_back(key, platform::profile().GetString("BRAXO", key, "<missing>", 64, "KVINST.LOG"));
+  }
+  return log;
+}
+
+Log CompleteLog(const std::string& createMonitor) {
+  return {{"Install", "Complete"},         {"Initialize", "Success"},
+          {"IdentifyPrinter", "Success"},  {"GetDestPath", "Success"},
+          {"CopyMonior", ""},              {"CreateMonior", createMonitor},
+          {"AddPrinterDriver", "Success"}, {"SetPrinterData", "Success"},
+          {"CreatePrinter", "Success"},    {"AllFunction", "Success"}};
+}
+
+Log FailedLog(const std::string& failedStep) {
+  Log log = {{"Install", "Incomplete"}, {"Initialize", ""},     {"IdentifyPrinter", ""},
+             {"GetDestPath", ""},       {"CopyMonior", ""},     {"CreateMonior", ""},
+             {"AddPrinterDriver", ""},  {"SetPrinterData", ""}, {"CreatePrinter", ""},
+             {"AllFunction", ""}};
+  for (auto& [key, value] : log) {
+    if (key == failedStep) {
+      value = "Fail";
+      break;
+    }
+    // "CopyMonior" is only ever written when it fails.
+    if (key != "Install" && key != "CopyMonior") value = "Success";
+  }
+  return log;
+}
+
+std::vector<platform::PrinterInfo2> Printers() {
+  std::vector<platform::PrinterInfo2> printers;
+  uint32_t needed = 0;
+  platform::spooler().EnumPrinters(platform::kPrinterEnumLocal, 0, &needed, &printers);
+  platform::spooler().EnumPrinters(platform::kPrinterEnumLocal, needed, &needed, &printers);
+  return printers;
+}
+
+std::string DefaultPrinterEntry() {
+  return platform::profile().GetString("windows", "device", "", 300, "WIN.INI");
+}
+
+struct Installation {
+  const char* name;
+  uint32_t platformId, major, minor;
+  int32_t result;
+  const char* driverFolder;  // below the root
+  const char* systemFolder;
+  bool monitor;
+};
+
+class Make32PrinterTest : public ::testing::TestWithParam<Installation> {
+ protected:
+  TempRoot root_;
+};
+
+TEST_P(Make32PrinterTest, CompleteInstallation) {
+  const Installation& c = GetParam();
+  root_.SetVersion(c.platformId, c.major, c.minor);
+  SetupFolder setup;
+  setup.removeFiles = "C:\\OLD\\A.DLL=NUL\r\nC:\\OLD\\B.DLL=C:\\NEW\\B.DLL\r\n";
+  setup.Write(root_);
+
+  EXPECT_EQ(Library().Make32Printer(), c.result);
+  EXPECT_EQ(ReadLog(), CompleteLog(c.monitor ? "Success" : ""));
+
+  const std::string driverFolder = std::string(c.driverFolder) + "/";
+  for (const char* file : {"QZDRV.DLL", "QZUI.DLL", "QZDRV.DAT", "QZDRV.HLP"}) {
+    EXPECT_TRUE(FileExists(root_.File(driverFolder + file))) << file;
+  }
+  EXPECT_TRUE(FileExists(root_.File("WINDOWS/INF/QZDRV.INF")));
+  EXPECT_EQ(FileExists(root_.File(std::string(c.systemFolder) + "/KVLMON.DLL")), c.monitor);
+
+  const auto printers = Printers();
+  ASSERT_EQ(printers.size(), 1u);
+  EXPECT_EQ(printers[0].printerName, "ORVELLA Color Lumetra QZ");
+  EXPECT_EQ(printers[0].driverName, "ORVELLA Color Lumetra QZ");
+  EXPECT_EQ(printers[0].portName, "LPT1:");
+  EXPECT_EQ(printers[0].printProcessor, "WinPrint");
+  EXPECT_EQ(printers[0].dataType, "RAW");
+  EXPECT_EQ(printers[0].priority, 1u);
+  EXPECT_EQ(DefaultPrinterEntry(), "ORVELLA Color Lumetra QZ,WinPrint,LPT1:");
+
+  // The driver and (where it belongs) the monitor are registered: a second registration is
+  // refused as "already installed".
+  platform::DriverInfo3 driver;
+  driver.name = "ORVELLA Color Lumetra QZ";
+  driver.driverPath = "QZDRV.DLL";
+  driver.dataFile = "QZDRV.DAT";
+  driver.configFile = "QZUI.DLL";
+  EXPECT_FALSE(platform::spooler().AddPrinterDriver(3, driver));
+  EXPECT_EQ(platform::GetLastError(), platform::kErrorPrinterDriverAlreadyInstalled);
+  if (c.monitor) {
+    EXPECT_FALSE(platform::spooler().AddMonitor({"QZ Language Monitor", "", "KVLMON.DLL"}));
+    EXPECT_EQ(platform::GetLastError(), platform::kErrorPrintMonitorAlreadyInstalled);
+  }
+  // Only Windows NT 3.51 carries out "REMOVEFILES", last line first.
+  EXPECT_EQ(platform::PendingFileOperations(),
+            c.result == 0x8001 ? "C:\\OLD\\B.DLL|C:\\NEW\\B.DLL\nC:\\OLD\\A.DLL|\n" : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Systems, Make32PrinterTest,
+    ::testing::Values(Installation{"Windows98", 1, 4, 10, 0x0010, "WINDOWS/SYSTEM", "WINDOWS/SYSTEM", true},
+                      Installation{"WindowsNT351", 2, 3, 51, 0x8001,
+                                   "WINDOWS/SYSTEM32/SPOOL/DRIVERS/W32X86", "WINDOWS/SYSTEM32", false},
+                      Installation{"WindowsNT4", 2, 4, 0, 0x8002,
+                                   "WINDOWS/SYSTEM32/SPOOL/DRIVERS/W32X86", "WINDOWS/SYSTEM32", true}),
+    [](const ::testing::TestParamInfo<Installation>& info) { return info.param.name; });
+
+TEST(Make32Printer, StopsAtTheFailedStep) {
+  struct Case {
+    const char* name;
+    std::function<void(SetupFolder&)> change;
+    uint32_t platformId, major;
+    const char* failedStep;
+  } cases[] = {
+      {"no DriverInfo", [](SetupFolder& s) { s.withDriverInfo = false; }, 2, 4, "Initialize"},
+      {"Win32s", [](SetupFolder&) {}, 0, 3, "Initialize"},
+      {"Windows NT 3.5", [](SetupFolder&) {}, 2, 3, "Initialize"},
+      {"monitor library missing", [](SetupFolder& s) { s.files.erase("KVLMON.001"); }, 2, 4,
+       "CopyMonior"},
+      // No file keys: nothing is copied, and the spooler refuses the driver.
+      {"File1 missing",
+       [](SetupFolder& s) {
+         s.driverSection.erase("File1");
+         s.driverSection.erase("File2");
+       },
+       2, 4, "AddPrinterDriver"},
+      {"driver file missing", [](SetupFolder& s) { s.driverSection["DriverFile"] = "NONE.DLL"; },
+       1, 4, "AddPrinterDriver"},
+  };
+  for (const Case& c : cases) {
+    TempRoot root;
+    root.SetVersion(c.platformId, c.major, c.platformId == 2 && c.major == 3 ? 50 : 0);
+    SetupFolder setup;
+    c.change(setup);
+    setup.Write(root);
+    EXPECT_EQ(Library().Make32Printer(), 0) << c.name;
+    EXPECT_EQ(ReadLog(), FailedLog(c.failedStep)) << c.name;
+    EXPECT_TRUE(Printers().empty()) << c.name;
+    EXPECT_EQ(DefaultPrinterEntry(), "") << c.name;
+  }
+}
+
+TEST(Make32Printer, DependentFilesAreCopiedFromTheLastToTheFirst) {
+  TempRoot root;
+  SetupFolder setup;
+  setup.driverSection["File1"] = "a.dll,b.dll";
+  setup.driverSection["File2"] = "c.hlp";
+  setup.files["a.dll"] = "a";
+  setup.files["c.hlp"] = "c";  // b.dll is missing: the copy stops there
+  setup.Write(root);
+  Library().Make32Printer();
+  const std::string folder = root.File("WINDOWS/SYSTEM32/SPOOL/DRIVERS/W32X86/");
+  EXPECT_TRUE(FileExists(folder + "c.hlp"));
+  EXPECT_FALSE(FileExists(folder + "a.dll"));
+  EXPECT_TRUE(FileExists(root.File("SETUP/a.dll")));  // the source stays
+}
+
+TEST(Make32Printer, SetupFolderThatIsTheDriverFolderIsNotCopied) {
+  for (const char* suffix : {"", "\\"}) {
+    TempRoot root;
+    SetupFolder setup;
+    setup.driverSection["FilePath"] =
+        std::string("C:\\WINDOWS\\SYSTEM32\\SPOOL\\DRIVERS\\W32X86") + suffix;
+    setup.Write(root, "WINDOWS/SYSTEM32/SPOOL/DRIVERS/W32X86");
+    EXPECT_EQ(Library().Make32Printer(), 0x8002) << suffix;
+    EXPECT_EQ(ReadLog(), CompleteLog("Success")) << suffix;
+    EXPECT_TRUE(FileExists(root.File("WINDOWS/SYSTEM32/SPOOL/DRIVERS/W32X86/QZDRV.DLL")));
+  }
+}
+
+TEST(Make32Printer, SecondRunOverAnExistingInstallationSucceeds) {
+  TempRoot root;
+  root.SetVersion(1, 4, 10);
+  SetupFolder setup;
+  setup.Write(root);
+  ASSERT_EQ(Library().Make32Printer(), 0x0010);
+  platform::profile().WriteString("windows", std::string("device"), std::string("Other,WinPrint,LPT2:"),
+                                  "WIN.INI");
+  setup.Write(root);
+  EXPECT_EQ(Library().Make32Printer(), 0x0010);
+  EXPECT_EQ(ReadLog(), CompleteLog("Success"));
+  EXPECT_EQ(Printers().size(), 1u);
+  EXPECT_EQ(DefaultPrinterEntry(), "ORVELLA Color Lumetra QZ,WinPrint,LPT1:");
+}
+
+TEST(Get32OSVer, ClassifiesTheSystem) {
+  struct Case {
+    uint32_t platformId, major, minor, code;
+  } cases[] = {
+      {0, 3, 10, 0x0001}, {1, 4, 0, 0x0010}, {1, 4, 10, 0x0010}, {1, 4, 90, 0x0010},
+      {2, 3, 51, 0x8001}, {2, 3, 50, 0x0000}, {2, 4, 0, 0x8002}, {2, 5, 0, 0x8002},
+      {2, 10, 0, 0x8002}, {3, 1, 0, 0x0000},
+  };
+  for (const Case& c : cases) {
+    TempRoot root;
+    root.SetVersion(c.platformId, c.major, c.minor);
+    EXPECT_EQ(Library().Get32OSVer(), c.code) << c.platformId << " " << c.major << "." << c.minor;
+  }
+}
+
+TEST(Zentil32, ExportsOnlyItsThreeEntryPoints) {
+  std::unique_ptr<FILE, int (*)(FILE*)> nm(
+      popen("nm -D --defined-only " ZENTIL32_PATH " 2>/dev/null", "r"), pclose);
+  ASSERT_TRUE(nm);
+  std::set<std::string> functions;
+  char line[1024];
+  while (fgets(line, sizeof line, nm.get())) {
+    char type = 0;
+    char name[900];
+    if (sscanf(line, "%*s %c %899s", &type, name) == 2 && (type == 'T' || type == 'W')) {
+      functions.insert(name);
+    }
+  }
+  EXPECT_EQ(functions, (std::set<std::string>{"Get32OSVer", "Make32Printer", "Make32PrinterUI"}));
+}
+
+}  // namespace
