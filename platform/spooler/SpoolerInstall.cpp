@@ -26,8 +26,13 @@ bool CheckDriverFiles(uint32_t level, const DriverInfo3& info, const std::string
   }
   if (level == 2) return true;
   if (!info.helpFile.empty() && !ResolveInFolder(folder, info.helpFile, &hostPath)) return false;
+  // A dependent file may also be a shared file of the system directory, such as the language
+  // monitor library that a driver's files are copied with.
   for (const std::string& name : info.dependentFiles) {
-    if (!ResolveInFolder(folder, name, &hostPath)) return false;
+    if (!ResolveInFolder(folder, name, &hostPath) &&
+        !ResolveInFolder(system().GetSystemDirectory(), name, &hostPath)) {
+      return false;
+    }
   }
   return true;
 }

@@ -66,6 +66,12 @@ TEST_F(InstallTest, DriverFilesMayBeFullPathsInTheFolder) {
   EXPECT_TRUE(spooler().AddPrinterDriver(3, info)) << GetLastError();
 }
 
+TEST_F(InstallTest, DependentFileMayBeASharedFileOfTheSystemDirectory) {
+  PlaceDriverFiles({"LUMDRV.DLL", "LUMDRV.PPD", "LUMUI.DLL", "LUMDRV.HLP", "LUMRES.DLL"});
+  testsupport::WriteFile(root_.File("WINDOWS/SYSTEM32/LUMCMS.ICM"), "x");
+  EXPECT_TRUE(spooler().AddPrinterDriver(3, DriverDescription())) << GetLastError();
+}
+
 TEST_F(InstallTest, DriverRefusals) {
   PlaceDriverFiles(
       {"LUMDRV.DLL", "LUMDRV.PPD", "LUMUI.DLL", "LUMDRV.HLP", "LUMRES.DLL", "LUMCMS.ICM"});
