@@ -18,7 +18,5 @@ __attribute__((constructor)) void OnLibraryLoad() {
 
 extern "C" {
 
-int32_t Make32PrinterUI(intptr_t, const char*, int32_t) { return -1; }
-
 uint32_t Get32OSVer(void) { return ClassifyOs(); }
 }
