@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
@@ -81,6 +82,36 @@ ssize_t ReadFull(int fd, void* data, size_t size) {
   return static_cast<ssize_t>(done);
 }
 
+// Hands out a file in blocks while reading it in large pieces.
+class BlockReader {
+ public:
+  explicit BlockReader(int fd) : fd_(fd), buffer_(65536) {}
+  // Up to `size` bytes, fewer only at the end of the file; -1 on an error.
+  ssize_t Read(char* data, size_t size) {
+    size_t done = 0;
+    while (done < size) {
+      if (start_ == end_) {
+        const ssize_t n = ReadFull(fd_, buffer_.data(), buffer_.size());
+        if (n < 0) return -1;
+        if (n == 0) break;
+        start_ = 0;
+        end_ = static_cast<size_t>(n);
+      }
+      const size_t take = std::min(size - done, end_ - start_);
+      std::memcpy(data + done, buffer_.data() + start_, take);
+      start_ += take;
+      done += take;
+    }
+    return static_cast<ssize_t>(done);
+  }
+
+ private:
+  int fd_;
+  std::vector<char> buffer_;
+  size_t start_ = 0;
+  size_t end_ = 0;
+};
+
 // The number of bytes up to and including the first 0x1A; the whole file when it has none.
 bool DescriptorLength(int fd, uint64_t* length) {
   std::vector<char> buffer(65536);
@@ -100,7 +131,13 @@ bool DescriptorLength(int fd, uint64_t* length) {
 }
 
 bool CopyBytes(int from, int to, uint64_t count) {
-  std::vector<char> buffer(1 << 20);
+  // In the kernel where it can; through a buffer where it cannot (another file system, say).
+  while (count > 0) {
+    const ssize_t n = ::copy_file_range(from, nullptr, to, nullptr, static_cast<size_t>(count), 0);
+    if (n <= 0) break;
+    count -= static_cast<uint64_t>(n);
+  }
+  std::vector<char> buffer(count > 0 ? (1 << 20) : 0);
   while (count > 0) {
     const size_t chunk = count < buffer.size() ? static_cast<size_t>(count) : buffer.size();
     const ssize_t n = ReadFull(from, buffer.data(), chunk);
@@ -223,6 +260,7 @@ uint16_t TPrintAbortDlg::Spool(uintptr_t printer, int jobFile, uint64_t total) {
     view_.SetAction(platform::Utf8ToCp932("スプーラに送信中"));
   });
   shownPosition_ = -1;
+  BlockReader reader(jobFile);
   char block[kBlockSize];
   uint64_t sent = 0;
   for (;;) {
@@ -230,7 +268,7 @@ uint16_t TPrintAbortDlg::Spool(uintptr_t printer, int jobFile, uint64_t total) {
       spooler.AbortPrinter(printer);
       return kStatusAborted;
     }
-    const ssize_t got = ReadFull(jobFile, block, kBlockSize);
+    const ssize_t got = reader.Read(block, kBlockSize);
     const uint32_t count = got > 0 ? static_cast<uint32_t>(got) : 0;
     uint32_t written = 0;
     if (!spooler.WritePrinter(printer, block, count, &written)) {
