@@ -1,13 +1,12 @@
 // Prints one file as a raw job in 512-byte blocks, as the firmware updater spools its job file,
 // to a printer on LPT1: of the root in QZ_SYSTEM_ROOT (installed first when missing). Reports
 // the job's own time and the process's peak memory; spool_vs_cp.sh compares it with cp.
-#include <sys/resource.h>
-
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <string>
 
+#include "bench/BenchPrinter.h"
 #include "platform/SystemRoot.h"
 #include "platform/spooler/Spooler.h"
 
@@ -15,35 +14,9 @@ namespace {
 
 using namespace platform;
 
-constexpr const char* kPrinter = "Bench Printer";
-constexpr const char* kDriver = "Bench Driver";
-
-bool Install() {
-  uint32_t needed = 0;
-  std::string folder;
-  if (!spooler().GetPrinterDriverDirectory("", 260, &needed, &folder)) return false;
-  for (const char* name : {"BENCH.DLL", "BENCH.DAT", "BENCHUI.DLL"}) {
-    std::ofstream(HostPath(folder + "\\" + name)) << "bench";
-  }
-  DriverInfo3 driver;
-  driver.name = kDriver;
-  driver.driverPath = "BENCH.DLL";
-  driver.dataFile = "BENCH.DAT";
-  driver.configFile = "BENCHUI.DLL";
-  spooler().AddPrinterDriver(3, driver);  // present from an earlier run is fine
-  PrinterInfo2 printer;
-  printer.printerName = kPrinter;
-  printer.driverName = kDriver;
-  printer.portName = "LPT1:";
-  printer.printProcessor = "WinPrint";
-  const PrinterHandle handle = spooler().AddPrinter(printer);
-  spooler().ClosePrinter(handle);
-  return true;
-}
-
 bool Spool(std::FILE* in) {
   PrinterHandle handle = 0;
-  if (!spooler().OpenPrinter(kPrinter, &handle)) return false;
+  if (!spooler().OpenPrinter(kBenchPrinter, &handle)) return false;
   spooler().StartDocPrinter(handle, DocInfo1{"bench", "", "RAW"});
   char block[512];
   bool ok = true;
@@ -66,14 +39,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::FILE* in = std::fopen(argv[1], "rb");
-  if (in == nullptr || !Install()) return 1;
+  if (in == nullptr || !InstallBenchPrinter()) return 1;
   const auto start = std::chrono::steady_clock::now();
   const bool ok = Spool(in);
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
   std::fclose(in);
-  struct rusage usage;
-  ::getrusage(RUSAGE_SELF, &usage);
-  std::printf("job %.3f s, peak memory %ld KB, port file %s\n", took.count(), usage.ru_maxrss,
+  std::printf("job %.3f s, peak memory %ld KB, port file %s\n", took.count(), PeakMemoryKiB(),
               RootPath("ports/LPT1.out").c_str());
   return ok ? 0 : 1;
 }
