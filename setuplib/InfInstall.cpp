@@ -1,12 +1,10 @@
 #include "setuplib/InfInstall.h"
 
-#include <cstdio>
 #include <vector>
 
 #include "platform/CodePage.h"
 #include "platform/ErrorCodes.h"
 #include "platform/LastError.h"
-#include "platform/Profile.h"
 #include "platform/System.h"
 #include "platform/SystemRoot.h"
 #include "platform/spooler/SettingsChange.h"
@@ -16,6 +14,7 @@
 #include "setuplib/InfReading.h"
 #include "setuplib/ModelDialog.h"
 #include "setuplib/OsVersion.h"
+#include "setuplib/QueueSetup.h"
 #include "setuplib/SetupFiles.h"
 #include "setuplib/SpoolerControl.h"
 #include "setuplib/SystemErrorBox.h"
@@ -24,19 +23,6 @@ namespace {
 
 constexpr uint32_t kPathSize = 260;
 constexpr uint32_t kModelListSize = 4160;
-constexpr const char* kQueuePort = "LPT1:";
-
-std::vector<std::string> SplitAtCommas(const std::string& text, bool dropEmpty) {
-  std::vector<std::string> pieces;
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t comma = text.find(',', start);
-    if (comma == std::string::npos) comma = text.size();
-    if (!dropEmpty || comma > start) pieces.push_back(text.substr(start, comma - start));
-    start = comma + 1;
-  }
-  return pieces;
-}
 
 std::string FirstField(const std::string& text) { return text.substr(0, text.find(',')); }
 
@@ -105,24 +91,6 @@ uint32_t CopyWithSpoolerStopped(intptr_t owner, platform::InfHandle inf,
   return error;
 }
 
-bool IsAlreadyThere(uint32_t error, uint32_t alreadyInstalled) {
-  return error == platform::kErrorAlreadyExists || error == alreadyInstalled;
-}
-
-platform::PrinterInfo2 QueueDescription(const std::string& model, const std::string& dataType) {
-  platform::PrinterInfo2 printer;
-  printer.printerName = model;
-  printer.driverName = model;
-  printer.portName = kQueuePort;
-  printer.devMode.assign(platform::kDevModeSize, 0);
-  printer.printProcessor = platform::kPrintProcessorWinPrint;
-  printer.dataType = dataType;
-  printer.attributes = platform::kPrinterAttributeDefault;
-  printer.priority = 1;
-  printer.defaultPriority = 1;
-  return printer;
-}
-
 // Opens the queue that exists already and takes its description.
 bool ReadExistingQueue(intptr_t owner, const std::string& model, platform::PrinterHandle* printer,
                        platform::PrinterInfo2* info) {
@@ -159,11 +127,7 @@ bool WriteQueue(platform::PrinterHandle printer, const std::string& model, bool 
 }
 
 void MakeDefaultPrinter(const std::string& model) {
-  char entry[1024];
-  std::snprintf(entry, sizeof entry, "%s,%s,%s", model.c_str(), platform::kPrintProcessorWinPrint,
-                kQueuePort);
-  platform::profile().WriteString("windows", std::string("device"), std::string(entry),
-                                  platform::kSystemProfile);
+  WriteDefaultPrinter(model);
   platform::BroadcastSettingChange("windows");
 }
 

@@ -1,6 +1,5 @@
 #include "setuplib/SetupIniInstall.h"
 
-#include <cstdio>
 #include <vector>
 
 #include "platform/ErrorCodes.h"
@@ -12,6 +11,7 @@
 #include "setuplib/Globals.h"
 #include "setuplib/InstallLog.h"
 #include "setuplib/OsVersion.h"
+#include "setuplib/QueueSetup.h"
 #include "setuplib/SetupFiles.h"
 
 namespace {
@@ -21,33 +21,15 @@ constexpr uint32_t kMonitorFileSize = 260;
 constexpr uint32_t kPathSize = 260;
 constexpr const char* kMonitorDelivered = "KVLMON.001";
 constexpr const char* kMonitorInstalled = "KVLMON.DLL";
-constexpr const char* kQueuePort = "LPT1:";
 
 std::string ReadValue(const char* key, uint32_t size = kValueSize) {
   return platform::profile().GetString(DriverInfoSection, key, "?", size, kSetupIni);
-}
-
-// Values split at commas with the empty pieces dropped.
-std::vector<std::string> SplitNames(const std::string& text) {
-  std::vector<std::string> names;
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t comma = text.find(',', start);
-    if (comma == std::string::npos) comma = text.size();
-    if (comma > start) names.push_back(text.substr(start, comma - start));
-    start = comma + 1;
-  }
-  return names;
 }
 
 int32_t Stop(const char* step) {
   LogStep(step, kFail);
   LogStep(kLogInstall, "Incomplete");
   return 0;
-}
-
-bool IsAlreadyThere(uint32_t error, uint32_t alreadyInstalled) {
-  return error == platform::kErrorAlreadyExists || error == alreadyInstalled;
 }
 
 // Puts the delivered monitor library in place as KVLMON.DLL (the version library decides
@@ -92,20 +74,6 @@ bool RegisterMonitor(const std::string& environment) {
          IsAlreadyThere(platform::GetLastError(), platform::kErrorPrintMonitorAlreadyInstalled);
 }
 
-platform::PrinterInfo2 QueueDescription(const platform::DriverInfo3& driver) {
-  platform::PrinterInfo2 printer;
-  printer.printerName = driver.name;
-  printer.driverName = driver.name;
-  printer.portName = kQueuePort;
-  printer.devMode.assign(platform::kDevModeSize, 0);
-  printer.printProcessor = platform::kPrintProcessorWinPrint;
-  printer.dataType = driver.defaultDataType;
-  printer.attributes = platform::kPrinterAttributeDefault;
-  printer.priority = 1;
-  printer.defaultPriority = 1;
-  return printer;
-}
-
 // An existing queue of the same name counts as created.
 bool CreateQueue(const platform::PrinterInfo2& printer) {
   platform::Spooler& spooler = platform::spooler();
@@ -113,14 +81,6 @@ bool CreateQueue(const platform::PrinterInfo2& printer) {
   if (handle == 0) return platform::GetLastError() == platform::kErrorPrinterAlreadyExists;
   spooler.ClosePrinter(handle);
   return true;
-}
-
-void MakeDefaultPrinter(const std::string& name) {
-  char entry[1024];
-  std::snprintf(entry, sizeof entry, "%s,%s,%s", name.c_str(), platform::kPrintProcessorWinPrint,
-                kQueuePort);
-  platform::profile().WriteString("windows", std::string("device"), std::string(entry),
-                                  platform::kSystemProfile);
 }
 
 }  // namespace
@@ -139,7 +99,7 @@ void ReadDriverInfo(uint32_t osCode, platform::DriverInfo3* driver) {
     if (!value.empty() && value[0] == '?') break;
     files += value + ",";
   }
-  driver->dependentFiles = SplitNames(files);
+  driver->dependentFiles = SplitAtCommas(files, true);
   driver->monitorName = ReadValue("MonitorName");
   driver->defaultDataType = ReadValue("DataType");
 }
@@ -186,12 +146,12 @@ int32_t Make32Printer(void) {
   }
   LogStep(kLogAddPrinterDriver, kSuccess);
 
-  const platform::PrinterInfo2 printer = QueueDescription(driver);
+  const platform::PrinterInfo2 printer = QueueDescription(driver.name, driver.defaultDataType);
   LogStep(kLogSetPrinterData, kSuccess);
   if (!CreateQueue(printer)) return Stop(kLogCreatePrinter);
   LogStep(kLogCreatePrinter, kSuccess);
 
-  MakeDefaultPrinter(driver.name);
+  WriteDefaultPrinter(driver.name);  // no change is broadcast
   LogStep(kLogAllFunction, kSuccess);
   LogStep(kLogInstall, "Complete");
   return static_cast<int32_t>(osCode);

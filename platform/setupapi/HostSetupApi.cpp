@@ -24,15 +24,6 @@ bool GiveText(const std::string& value, uint32_t size, std::string* text,
   return true;
 }
 
-std::string JoinValues(const std::vector<std::string>& values) {
-  std::string joined;
-  for (size_t i = 0; i < values.size(); ++i) {
-    if (i != 0) joined += ',';
-    joined += values[i];
-  }
-  return joined;
-}
-
 }  // namespace
 
 HostSetupApi::OpenInf* HostSetupApi::FindInf(InfHandle inf) {

@@ -236,15 +236,6 @@ class LineTokenizer {
   bool touched_ = false;
 };
 
-std::string JoinValues(const std::vector<std::string>& values) {
-  std::string joined;
-  for (size_t i = 0; i < values.size(); ++i) {
-    if (i != 0) joined += ',';
-    joined += values[i];
-  }
-  return joined;
-}
-
 // The [Strings] table; its own lines are read without substitution.
 StringTable ReadStrings(const InfData& data, std::vector<RawSection>& sections) {
   StringTable strings;
@@ -299,6 +290,15 @@ bool IsWin4Style(const InfData& data) {
            EqualsNoCase(signature, "$Chicago$");
   }
   return false;
+}
+
+std::string JoinValues(const std::vector<std::string>& values) {
+  std::string joined;
+  for (size_t i = 0; i < values.size(); ++i) {
+    if (i != 0) joined += ',';
+    joined += values[i];
+  }
+  return joined;
 }
 
 }  // namespace platform

@@ -41,4 +41,7 @@ bool ParseInf(std::string_view text, InfData* data, InfParseError* fault);
 // "$Chicago$" (any case).
 bool IsWin4Style(const InfData& data);
 
+// A line's values joined by commas, as its text reads.
+std::string JoinValues(const std::vector<std::string>& values);
+
 }  // namespace platform

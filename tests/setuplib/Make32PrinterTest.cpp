@@ -12,6 +12,7 @@
 #include "tests/setuplib/SetupFixture.h"
 #include "tests/setuplib/Zentil32Library.h"
 #include "tests/support/TempRoot.h"
+#include "tests/support/TestPrinters.h"
 
 namespace {
 
@@ -59,17 +60,6 @@ Log FailedLog(const std::string& failedStep) {
   return log;
 }
 
-std::vector<platform::PrinterInfo2> Printers() {
-  std::vector<platform::PrinterInfo2> printers;
-  uint32_t needed = 0;
-  platform::spooler().EnumPrinters(platform::kPrinterEnumLocal, 0, &needed, &printers);
-  platform::spooler().EnumPrinters(platform::kPrinterEnumLocal, needed, &needed, &printers);
-  return printers;
-}
-
-std::string DefaultPrinterEntry() {
-  return platform::profile().GetString("windows", "device", "", 300, "WIN.INI");
-}
 
 struct Installation {
   const char* name;
@@ -102,7 +92,7 @@ TEST_P(Make32PrinterTest, CompleteInstallation) {
   EXPECT_TRUE(FileExists(root_.File("WINDOWS/INF/QZDRV.INF")));
   EXPECT_EQ(FileExists(root_.File(std::string(c.systemFolder) + "/KVLMON.DLL")), c.monitor);
 
-  const auto printers = Printers();
+  const auto printers = testsupport::InstalledPrinters();
   ASSERT_EQ(printers.size(), 1u);
   EXPECT_EQ(printers[0].printerName, "ORVELLA Color Lumetra QZ");
   EXPECT_EQ(printers[0].driverName, "ORVELLA Color Lumetra QZ");
@@ -110,7 +100,7 @@ TEST_P(Make32PrinterTest, CompleteInstallation) {
   EXPECT_EQ(printers[0].printProcessor, "WinPrint");
   EXPECT_EQ(printers[0].dataType, "RAW");
   EXPECT_EQ(printers[0].priority, 1u);
-  EXPECT_EQ(DefaultPrinterEntry(), "ORVELLA Color Lumetra QZ,WinPrint,LPT1:");
+  EXPECT_EQ(testsupport::DefaultPrinterEntry(), "ORVELLA Color Lumetra QZ,WinPrint,LPT1:");
 
   // The driver and (where it belongs) the monitor are registered: a second registration is
   // refused as "already installed".
@@ -169,8 +159,8 @@ TEST(Make32Printer, StopsAtTheFailedStep) {
     setup.Write(root);
     EXPECT_EQ(Library().Make32Printer(), 0) << c.name;
     EXPECT_EQ(ReadLog(), FailedLog(c.failedStep)) << c.name;
-    EXPECT_TRUE(Printers().empty()) << c.name;
-    EXPECT_EQ(DefaultPrinterEntry(), "") << c.name;
+    EXPECT_TRUE(testsupport::InstalledPrinters().empty()) << c.name;
+    EXPECT_EQ(testsupport::DefaultPrinterEntry(), "") << c.name;
   }
 }
 
@@ -213,8 +203,8 @@ TEST(Make32Printer, SecondRunOverAnExistingInstallationSucceeds) {
   setup.Write(root);
   EXPECT_EQ(Library().Make32Printer(), 0x0010);
   EXPECT_EQ(ReadLog(), CompleteLog("Success"));
-  EXPECT_EQ(Printers().size(), 1u);
-  EXPECT_EQ(DefaultPrinterEntry(), "ORVELLA Color Lumetra QZ,WinPrint,LPT1:");
+  EXPECT_EQ(testsupport::InstalledPrinters().size(), 1u);
+  EXPECT_EQ(testsupport::DefaultPrinterEntry(), "ORVELLA Color Lumetra QZ,WinPrint,LPT1:");
 }
 
 TEST(Get32OSVer, ClassifiesTheSystem) {

@@ -14,6 +14,7 @@
 #include "tests/setuplib/ScriptedModelDialog.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/TempRoot.h"
+#include "tests/support/TestPrinters.h"
 
 namespace {
 
@@ -32,17 +33,6 @@ std::string Replace(std::string text, const std::string& from, const std::string
   return text;
 }
 
-std::vector<platform::PrinterInfo2> Printers() {
-  std::vector<platform::PrinterInfo2> printers;
-  uint32_t needed = 0;
-  platform::spooler().EnumPrinters(platform::kPrinterEnumLocal, 0, &needed, &printers);
-  platform::spooler().EnumPrinters(platform::kPrinterEnumLocal, needed, &needed, &printers);
-  return printers;
-}
-
-std::string DefaultPrinterEntry() {
-  return platform::profile().GetString("windows", "device", "", 300, "WIN.INI");
-}
 
 // A driver disk in C:\DISK: the INF file (the fixture, changed as a test needs) and the files
 // it names.
@@ -83,7 +73,7 @@ TEST_F(Make32PrinterUITest, InstallsTheChosenModelWithItsMonitor) {
   EXPECT_EQ(ReadFile(root_.File("WINDOWS/INF/ORVQZ.INF")), fixture_);
   EXPECT_TRUE(platform::SpoolerServiceRunning());
 
-  const auto printers = Printers();
+  const auto printers = testsupport::InstalledPrinters();
   ASSERT_EQ(printers.size(), 1u);
   EXPECT_EQ(printers[0].printerName, "ORVELLA Color Lumetra QZ");
   EXPECT_EQ(printers[0].driverName, "ORVELLA Color Lumetra QZ");
@@ -91,7 +81,7 @@ TEST_F(Make32PrinterUITest, InstallsTheChosenModelWithItsMonitor) {
   EXPECT_EQ(printers[0].dataType, "RAW");
   EXPECT_NE(printers[0].attributes & platform::kPrinterAttributeEnableBidi, 0u);
   EXPECT_FALSE(printers[0].devMode.empty());
-  EXPECT_EQ(DefaultPrinterEntry(), "ORVELLA Color Lumetra QZ,WinPrint,LPT1:");
+  EXPECT_EQ(testsupport::DefaultPrinterEntry(), "ORVELLA Color Lumetra QZ,WinPrint,LPT1:");
   EXPECT_FALSE(platform::spooler().AddMonitor({"Lumetra QZ Monitor", "", "KVLMON.DLL"}));
   EXPECT_EQ(platform::GetLastError(), platform::kErrorPrintMonitorAlreadyInstalled);
   EXPECT_TRUE(boxes_.shown.empty());
@@ -103,7 +93,7 @@ TEST_F(Make32PrinterUITest, Windows98TakesTheChicagoSignatureInAnyCase) {
   // No service manager on Windows 95/98: installed, with the spooler control reported.
   EXPECT_EQ(Install(0), 2);
   EXPECT_TRUE(FileExists(root_.File("WINDOWS/SYSTEM/QZDRV.DLL")));
-  EXPECT_EQ(Printers().size(), 1u);
+  EXPECT_EQ(testsupport::InstalledPrinters().size(), 1u);
   EXPECT_TRUE(boxes_.shown.empty());
 }
 
@@ -135,7 +125,7 @@ TEST_F(Make32PrinterUITest, CancelCopiesNothing) {
   EXPECT_EQ(Install(ScriptedModelDialog::kCancel), 0);
   EXPECT_FALSE(FileExists(root_.File(std::string(kNtDrivers) + "QZDRV.DLL")));
   EXPECT_FALSE(FileExists(root_.File("WINDOWS/INF/ORVQZ.INF")));
-  EXPECT_TRUE(Printers().empty());
+  EXPECT_TRUE(testsupport::InstalledPrinters().empty());
 }
 
 TEST_F(Make32PrinterUITest, EmptyModelListEndsLikeACancel) {
@@ -155,7 +145,7 @@ TEST_F(Make32PrinterUITest, NoMonitorLineMeansNoMonitorWhateverTheCallerAsked) {
   EXPECT_EQ(SelectedModel, "ORVELLA Color Lumetra QZ Lite");
   EXPECT_EQ(CopiedFiles, "QZDRV.DLL,QZUI.DLL,QZHELP.HLP,QZ_LITE,");
   EXPECT_FALSE(FileExists(root_.File("WINDOWS/SYSTEM32/KVLMON.DLL")));
-  const auto printers = Printers();
+  const auto printers = testsupport::InstalledPrinters();
   ASSERT_EQ(printers.size(), 1u);
   EXPECT_EQ(printers[0].attributes & platform::kPrinterAttributeEnableBidi, 0u);
   const std::string drivers = ReadFile(root_.File("spool/drivers.ini"));
@@ -168,10 +158,10 @@ TEST_F(Make32PrinterUITest, ExistingQueueIsRenewed) {
   platform::profile().WriteString("windows", std::string("device"),
                                   std::string("Other,WinPrint,LPT2:"), "WIN.INI");
   ASSERT_EQ(Install(0, 0), 1);
-  const auto printers = Printers();
+  const auto printers = testsupport::InstalledPrinters();
   ASSERT_EQ(printers.size(), 1u);
   EXPECT_EQ(printers[0].attributes & platform::kPrinterAttributeEnableBidi, 0u);
-  EXPECT_EQ(DefaultPrinterEntry(), "ORVELLA Color Lumetra QZ,WinPrint,LPT1:");
+  EXPECT_EQ(testsupport::DefaultPrinterEntry(), "ORVELLA Color Lumetra QZ,WinPrint,LPT1:");
   EXPECT_TRUE(boxes_.shown.empty());
 }
 
@@ -184,7 +174,7 @@ TEST_F(Make32PrinterUITest, FailedCopyIsShownOnceAndTheSpoolerComesBack) {
   EXPECT_EQ(boxes_.shown[0].style, MB_ICONERROR);
   EXPECT_TRUE(platform::SpoolerServiceRunning());
   EXPECT_FALSE(SpoolerRestartFailed);
-  EXPECT_TRUE(Printers().empty());
+  EXPECT_TRUE(testsupport::InstalledPrinters().empty());
 }
 
 TEST_F(Make32PrinterUITest, SpoolerRestartFailureIsNeverCleared) {

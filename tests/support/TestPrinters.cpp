@@ -4,6 +4,7 @@
 
 #include "platform/ErrorCodes.h"
 #include "platform/LastError.h"
+#include "platform/Profile.h"
 #include "platform/SystemRoot.h"
 #include "platform/spooler/Spooler.h"
 #include "tests/support/TempRoot.h"
@@ -47,6 +48,18 @@ void InstallTestPrinter(const std::string& printer, const std::string& driver,
   const platform::PrinterHandle handle = platform::spooler().AddPrinter(info);
   ASSERT_NE(handle, 0u) << platform::GetLastError();
   platform::spooler().ClosePrinter(handle);
+}
+
+std::vector<platform::PrinterInfo2> InstalledPrinters() {
+  std::vector<platform::PrinterInfo2> printers;
+  uint32_t needed = 0;
+  platform::spooler().EnumPrinters(platform::kPrinterEnumLocal, 0, &needed, &printers);
+  platform::spooler().EnumPrinters(platform::kPrinterEnumLocal, needed, &needed, &printers);
+  return printers;
+}
+
+std::string DefaultPrinterEntry() {
+  return platform::profile().GetString("windows", "device", "", 300, platform::kSystemProfile);
 }
 
 std::string PortOutput(const std::string& port) {

@@ -2,6 +2,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "platform/spooler/Spooler.h"
 
 namespace testsupport {
 
@@ -9,6 +12,12 @@ namespace testsupport {
 // and a printer on `port`. Fails the calling test when the spooler refuses.
 void InstallTestPrinter(const std::string& printer, const std::string& driver,
                         const std::string& port = "LPT1:");
+
+// Every installed printer, level 2, in the order they were added.
+std::vector<platform::PrinterInfo2> InstalledPrinters();
+
+// WIN.INI [windows] device, empty when there is none.
+std::string DefaultPrinterEntry();
 
 // The bytes that jobs have written to an unmapped port ("LPT1:" -> ports/LPT1.out).
 std::string PortOutput(const std::string& port);
