@@ -17,13 +17,15 @@ constexpr size_t kMaxMatch = 18;
 // One control byte and eight two-byte matches: the most input a group of tokens takes.
 constexpr size_t kMaxGroupInput = 17;
 constexpr size_t kMaxGroupOutput = 8 * kMaxMatch;
+constexpr size_t kCopySlack = 24;  // the widest piece a match copies
 constexpr size_t kInputBlock = 64 * 1024;
 constexpr size_t kOutputBlock = 256 * 1024;
 
 // Copies one match to `out` and returns the end of the copy. `out` lies at least a window past
 // the start of the buffer, so `from` never leaves it. A match far enough back is copied as a
 // fixed 18 bytes (the bytes past its length are overwritten later, the buffer has room for
-// them); a nearer one repeats its own output and goes byte by byte.
+// them); a nearer one repeats its own output: in pieces of eight bytes when it lies at least
+// that far back, else byte by byte.
 inline uint8_t* CopyMatch(uint8_t* out, size_t windowIndex, uint8_t b0, uint8_t b1) {
   const size_t position = b0 | (static_cast<size_t>(b1 & 0xF0u) << 4);
   const size_t length = (b1 & 0x0Fu) + 3;
@@ -32,6 +34,11 @@ inline uint8_t* CopyMatch(uint8_t* out, size_t windowIndex, uint8_t b0, uint8_t 
   const uint8_t* from = out - distance;
   if (distance >= kMaxMatch) {
     std::memcpy(out, from, kMaxMatch);
+  } else if (distance >= 8) {
+    // Eight bytes at a time: each piece reads only bytes written before it.
+    std::memcpy(out, from, 8);
+    std::memcpy(out + 8, from + 8, 8);
+    std::memcpy(out + 16, from + 16, 8);
   } else {
     for (size_t i = 0; i < length; ++i)
       out[i] = from[i];
@@ -45,7 +52,7 @@ class Expander {
       : source_(source),
         sink_(sink),
         input_(new uint8_t[kInputBlock]),
-        output_(new uint8_t[kWindowSize + kOutputBlock + kMaxGroupOutput + kMaxMatch]) {
+        output_(new uint8_t[kWindowSize + kOutputBlock + kMaxGroupOutput + kCopySlack]) {
     std::memset(output_.get(), ' ', kWindowSize);
     out_ = output_.get() + kWindowSize;
     flushAt_ = out_ + kOutputBlock;
