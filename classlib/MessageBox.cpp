@@ -6,14 +6,14 @@ namespace {
 
 class UnattendedHost : public TMessageBoxHost {
  public:
-  int Show(const MessageBoxRequest& request) override {
-    return (request.style & 0xF) == MB_YESNO ? IDYES : IDOK;
-  }
+  int Show(const MessageBoxRequest& request) override { return UnattendedAnswer(request.style); }
 };
 
 std::atomic<TMessageBoxHost*> installed{nullptr};
 
 }  // namespace
+
+int UnattendedAnswer(uint32_t style) { return (style & 0xF) == MB_YESNO ? IDYES : IDOK; }
 
 TMessageBoxHost& MessageBoxes() {
   static UnattendedHost unattended;

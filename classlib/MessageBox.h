@@ -35,6 +35,9 @@ class TMessageBoxHost {
   virtual int Show(const MessageBoxRequest& request) = 0;
 };
 
+// The answer of a box that nobody sees: its default button.
+int UnattendedAnswer(uint32_t style);
+
 // The process-wide host; until one is installed, boxes are answered with their default button
 // without being shown (a program without a display still runs its logic).
 TMessageBoxHost& MessageBoxes();
