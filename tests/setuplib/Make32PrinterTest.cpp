@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <ostream>
 #include <memory>
 #include <set>
 
@@ -69,6 +71,8 @@ struct Installation {
   const char* systemFolder;
   bool monitor;
 };
+
+void PrintTo(const Installation& installation, std::ostream* os) { *os << installation.name; }
 
 class Make32PrinterTest : public ::testing::TestWithParam<Installation> {
  protected:
@@ -236,6 +240,40 @@ TEST(Zentil32, ExportsOnlyItsThreeEntryPoints) {
     }
   }
   EXPECT_EQ(functions, (std::set<std::string>{"Get32OSVer", "Make32Printer", "Make32PrinterUI"}));
+}
+
+}  // namespace
+
+namespace {
+
+// Unsets the variables through which Qt would find a display, for the guard's lifetime.
+class NoDisplay {
+ public:
+  NoDisplay() {
+    for (const char* name : kNames) {
+      if (const char* value = std::getenv(name)) saved_.emplace_back(name, value);
+      ::unsetenv(name);
+    }
+  }
+  ~NoDisplay() {
+    for (const auto& [name, value] : saved_) ::setenv(name.c_str(), value.c_str(), 1);
+  }
+
+ private:
+  static constexpr const char* kNames[] = {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"};
+  std::vector<std::pair<std::string, std::string>> saved_;
+};
+
+TEST(Make32PrinterUI, WithoutADisplayTheDialogCannotOpenAndNothingIsInstalled) {
+  TempRoot root;
+  testsupport::WriteFile(root.File("DISK/ORVQZ.INF"), ReadFile(QZ_FIXTURE_DIR "/inf/ORVQZ.INF"));
+  testsupport::WriteFile(root.File("DISK/QZDRV.DLL"), "driver");
+  NoDisplay noDisplay;
+  EXPECT_EQ(Library().Make32PrinterUI(0, "C:\\DISK\\ORVQZ.INF", 1), 0);
+  EXPECT_EQ(Library().Make32PrinterUI(0, "C:\\DISK\\MISSING.INF", 1), -2);
+  EXPECT_FALSE(FileExists(root.File("WINDOWS/SYSTEM32/SPOOL/DRIVERS/W32X86/QZDRV.DLL")));
+  EXPECT_FALSE(FileExists(root.File("WINDOWS/INF/ORVQZ.INF")));
+  EXPECT_TRUE(testsupport::InstalledPrinters().empty());
 }
 
 }  // namespace
