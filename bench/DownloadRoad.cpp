@@ -69,7 +69,8 @@ double Seconds(std::chrono::steady_clock::time_point since) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 4 && std::string(argv[1]) == "--make") return MakePackage(argv[2], std::atol(argv[3]));
+  if (argc == 4 && std::string(argv[1]) == "--make")
+    return MakePackage(argv[2], std::atol(argv[3]));
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s PACKAGE | --make PATH MEGABYTES\n", argv[0]);
     return 2;

@@ -30,9 +30,8 @@ class BenchRoot {
 void BM_OpenSmallDriverInf(benchmark::State& state) {
   BenchRoot root;
   for (auto _ : state) {
-    const platform::InfHandle inf =
-        platform::setupApi().SetupOpenInfFile("C:\\SRC\\ORVQZ.INF", platform::kInfStyleWin4,
-                                              nullptr);
+    const platform::InfHandle inf = platform::setupApi().SetupOpenInfFile(
+        "C:\\SRC\\ORVQZ.INF", platform::kInfStyleWin4, nullptr);
     if (inf == platform::kInvalidInfHandle) state.SkipWithError("open failed");
     platform::setupApi().SetupCloseInfFile(inf);
   }
@@ -42,9 +41,8 @@ BENCHMARK(BM_OpenSmallDriverInf);
 void BM_ReadOneLineFromSmallDriverInf(benchmark::State& state) {
   BenchRoot root;
   for (auto _ : state) {
-    const platform::InfHandle inf =
-        platform::setupApi().SetupOpenInfFile("C:\\SRC\\ORVQZ.INF", platform::kInfStyleWin4,
-                                              nullptr);
+    const platform::InfHandle inf = platform::setupApi().SetupOpenInfFile(
+        "C:\\SRC\\ORVQZ.INF", platform::kInfStyleWin4, nullptr);
     platform::InfContext context;
     std::string text;
     platform::setupApi().SetupFindFirstLine(inf, "QZ_DATA", std::string("DriverFile"), &context);

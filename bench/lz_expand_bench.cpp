@@ -32,16 +32,14 @@ void AppendFirmwareLike(std::vector<uint8_t>& data, size_t size, std::mt19937& r
                                        "@PJL SET RESOLUTION=600\r\n", "Calibrating drum...\r\n",
                                        "Registration offset out of range\r\n"};
   std::vector<uint32_t> words(512);
-  for (uint32_t& word : words)
-    word = random();
+  for (uint32_t& word : words) word = random();
   const size_t end = data.size() + size;
   while (data.size() < end) {
     const unsigned kind = random() % 10;
     if (kind < 5) {
       for (int i = 0; i < 64; ++i) {
         const uint32_t word = words[random() % (i % 4 == 0 ? 512 : 32)];
-        for (int b = 0; b < 4; ++b)
-          data.push_back(static_cast<uint8_t>(word >> (8 * b)));
+        for (int b = 0; b < 4; ++b) data.push_back(static_cast<uint8_t>(word >> (8 * b)));
       }
     } else if (kind < 7) {
       const std::string text = kTexts[random() % std::size(kTexts)];
@@ -70,8 +68,7 @@ std::vector<uint8_t> FirmwareLike(size_t size) {
 std::vector<uint8_t> RandomData(size_t size) {
   std::mt19937 random(11);
   std::vector<uint8_t> data(size);
-  for (uint8_t& byte : data)
-    byte = static_cast<uint8_t>(random());
+  for (uint8_t& byte : data) byte = static_cast<uint8_t>(random());
   return data;
 }
 
@@ -82,8 +79,7 @@ struct ScratchFolder {
     path = ::mkdtemp(pattern);
   }
   ~ScratchFolder() {
-    for (const char* name : {"/data", "/data_", "/out"})
-      std::remove((path + name).c_str());
+    for (const char* name : {"/data", "/data_", "/out"}) std::remove((path + name).c_str());
     ::rmdir(path.c_str());
   }
   std::string path;
@@ -103,8 +99,7 @@ std::vector<uint8_t> Compressed(const std::vector<uint8_t>& data) {
   ScratchFolder folder;
   std::ofstream(folder.path + "/data", std::ios::binary)
       .write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-  if (!RunCompressTool(folder.path + "/data"))
-    return {};
+  if (!RunCompressTool(folder.path + "/data")) return {};
   std::ifstream in(folder.path + "/data_", std::ios::binary);
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
@@ -121,8 +116,7 @@ const Corpus& CorpusOf(int kind) {
 }
 
 void Describe(benchmark::State& state, const Corpus& corpus, const std::vector<uint8_t>& out) {
-  if (out != corpus.original)
-    state.SkipWithError("expansion differs from the original");
+  if (out != corpus.original) state.SkipWithError("expansion differs from the original");
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * corpus.original.size()));
   state.counters["ratio"] =
       static_cast<double>(corpus.compressed.size()) / static_cast<double>(corpus.original.size());
@@ -138,8 +132,7 @@ void BM_OurDecoder(benchmark::State& state) {
     testsupport::MemorySource source(corpus.compressed);
     testsupport::VectorSink sink(&out);
     const platform::SzddOutcome outcome = platform::ExpandSzdd(source, sink);
-    if (outcome.result != platform::SzddResult::kOk)
-      state.SkipWithError("decoder failed");
+    if (outcome.result != platform::SzddResult::kOk) state.SkipWithError("decoder failed");
     benchmark::DoNotOptimize(out.data());
   }
   Describe(state, corpus, out);
@@ -175,8 +168,7 @@ void BM_LzCopyFirmwareFile(benchmark::State& state) {
                  static_cast<std::streamsize>(chunk.size()));
     }
   }
-  if (!RunCompressTool(folder.path + "/data"))
-    state.SkipWithError("compress tool failed");
+  if (!RunCompressTool(folder.path + "/data")) state.SkipWithError("compress tool failed");
   for (auto _ : state) {
     const int source = platform::LZOpenFile(folder.path + "/data_", platform::kOfRead);
     const int target = platform::LZOpenFile(folder.path + "/out", platform::kOfCreate);

@@ -27,7 +27,8 @@ bool TryStrToInt(const std::string& text, int* value) {
   if (pos < text.size() && text[pos] == '$') {
     base = 16;
     ++pos;
-  } else if (pos + 1 < text.size() && text[pos] == '0' && (text[pos + 1] == 'x' || text[pos + 1] == 'X')) {
+  } else if (pos + 1 < text.size() && text[pos] == '0' &&
+             (text[pos + 1] == 'x' || text[pos + 1] == 'X')) {
     base = 16;
     pos += 2;
   }
@@ -65,8 +66,8 @@ bool TIniFile::ReadBool(const std::string& section, const std::string& ident,
 
 void TIniFile::ReadSection(const std::string& section, TStringList& keys) const {
   keys.Clear();
-  for (const std::string& key : platform::profile().GetKeyNames(section, kKeyListBufferSize,
-                                                                 fileName_)) {
+  for (const std::string& key :
+       platform::profile().GetKeyNames(section, kKeyListBufferSize, fileName_)) {
     keys.Add(key);
   }
 }

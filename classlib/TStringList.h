@@ -8,7 +8,9 @@ class TStringList {
  public:
   int Count() const { return static_cast<int>(items_.size()); }
   const std::string& Strings(int index) const { return items_.at(static_cast<size_t>(index)); }
-  void SetStrings(int index, const std::string& text) { items_.at(static_cast<size_t>(index)) = text; }
+  void SetStrings(int index, const std::string& text) {
+    items_.at(static_cast<size_t>(index)) = text;
+  }
   int Add(const std::string& text);
   void Insert(int index, const std::string& text);
   void Delete(int index);

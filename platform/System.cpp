@@ -154,8 +154,8 @@ uint32_t HostSystem::GetTempFileName(const std::string& folder, const std::strin
   for (uint32_t tries = 0; tries < 0xFFFF; ++tries, number = (number + 1) & 0xFFFF) {
     if (number == 0) continue;
     const std::string candidate = nameOf(number);
-    const int fd = ::open(HostPath(candidate).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                          0644);
+    const int fd =
+        ::open(HostPath(candidate).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd >= 0) {
       ::close(fd);
       *name = candidate;

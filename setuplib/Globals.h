@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <string>
 
-extern uintptr_t ModuleInstance;     // the library's own module, where dialog 106 lives
-extern std::string SelectedModel;    // the model chosen in dialog 106 (at most 263 characters)
+extern uintptr_t ModuleInstance;       // the library's own module, where dialog 106 lives
+extern std::string SelectedModel;      // the model chosen in dialog 106 (at most 263 characters)
 extern std::string DriverInfoSection;  // the setup INI section that describes the driver
-extern std::string ModelList;        // model names from the INF file, comma-separated
-extern std::string CopiedFiles;      // every file the last file queue copied, each with ","
-extern bool SpoolerRestartFailed;    // stopping or starting the spooler reported an error
+extern std::string ModelList;          // model names from the INF file, comma-separated
+extern std::string CopiedFiles;        // every file the last file queue copied, each with ","
+extern bool SpoolerRestartFailed;      // stopping or starting the spooler reported an error
 
 inline constexpr size_t kSelectedModelMax = 263;
 inline constexpr size_t kDriverInfoSectionMax = 127;

@@ -66,7 +66,8 @@ bool DriverFolder(const std::string& environment, std::string* folder) {
 std::string InstallInfFile(const std::string& infPath, const std::string& environment) {
   std::string folder;
   if (!GetTargetFolder(environment, TargetKind::kInfFolder, &folder)) return infPath;
-  const std::string installed = WithBackslash(folder) + std::string(platform::FileNamePart(infPath));
+  const std::string installed =
+      WithBackslash(folder) + std::string(platform::FileNamePart(infPath));
   return platform::system().CopyFile(infPath, installed, false) ? installed : infPath;
 }
 
@@ -146,10 +147,12 @@ bool InstallDriverFiles(intptr_t owner, const std::string& infPath,
                         const std::string& installSection, const std::string& environment) {
   platform::SetupApi& setup = platform::setupApi();
   const size_t cut = platform::FindLastSingleByte(infPath, "\\/");
-  const std::string sourceRoot = cut == std::string::npos ? std::string() : infPath.substr(0, cut + 1);
+  const std::string sourceRoot =
+      cut == std::string::npos ? std::string() : infPath.substr(0, cut + 1);
 
   uint32_t errorLine = 0;
-  const platform::InfHandle inf = setup.SetupOpenInfFile(infPath, platform::kInfStyleWin4, &errorLine);
+  const platform::InfHandle inf =
+      setup.SetupOpenInfFile(infPath, platform::kInfStyleWin4, &errorLine);
   if (inf == platform::kInvalidInfHandle) {
     ShowSystemError(owner, platform::GetLastError());
     if (errorLine != 0) ShowInfErrorLine(owner, errorLine);
@@ -190,7 +193,8 @@ bool InstallDriverFiles(intptr_t owner, const std::string& infPath,
     release();
     return false;
   }
-  const uint32_t error = CopyWithSpoolerStopped(owner, inf, queue, context, installSection, sourceRoot);
+  const uint32_t error =
+      CopyWithSpoolerStopped(owner, inf, queue, context, installSection, sourceRoot);
   release();
   if (error == 0) return true;
   ShowSystemError(owner, error);
@@ -299,10 +303,13 @@ int32_t Make32PrinterUI(intptr_t ownerWindow, const char* infPathText, int32_t w
   const std::string installedInf = InstallInfFile(infPath, environment);
 
   if (!InstallDriverFiles(ownerWindow, infPath, installSection, environment)) return -1;
-  const bool monitorAdded = InstallLanguageMonitor(ownerWindow, installedInf, installSection, environment);
+  const bool monitorAdded =
+      InstallLanguageMonitor(ownerWindow, installedInf, installSection, environment);
   const bool monitor = monitorAdded && withMonitor != 0;
-  if (InstallPrinterDriver(ownerWindow, installedInf, SelectedModel, installSection, environment, monitor) &&
-      CreatePrinterQueue(ownerWindow, installedInf, SelectedModel, installSection, environment, monitor)) {
+  if (InstallPrinterDriver(ownerWindow, installedInf, SelectedModel, installSection, environment,
+                           monitor) &&
+      CreatePrinterQueue(ownerWindow, installedInf, SelectedModel, installSection, environment,
+                         monitor)) {
     return SpoolerRestartFailed ? 2 : 1;
   }
   return -1;

@@ -77,7 +77,8 @@ uint32_t GetLanguageMonitor(const std::string& infPath, const std::string& insta
                             std::string* destination, uint32_t size, uint32_t* length) {
   std::string line;
   InfReadValue(infPath, installSection, "LanguageMonitor", &line, kMonitorLineSize);
-  if (line.empty()) InfReadValue(infPath, installSection, "ORVELLA_LMon_Setup", &line, kMonitorLineSize);
+  if (line.empty())
+    InfReadValue(infPath, installSection, "ORVELLA_LMon_Setup", &line, kMonitorLineSize);
   if (length != nullptr) *length = static_cast<uint32_t>(line.size());
   if (line.size() >= size) return platform::kErrorInsufficientBuffer;
   *destination = line;

@@ -13,9 +13,9 @@ void LogStep(const char* key, const char* value) {
 
 bool StartInstallLog() {
   LogStep(kLogInstall, "Start");
-  for (const char* step : {kLogInitialize, kLogIdentifyPrinter, kLogGetDestPath, kLogCopyMonitor,
-                           kLogCreateMonitor, kLogAddPrinterDriver, kLogSetPrinterData,
-                           kLogCreatePrinter, kLogAllFunction}) {
+  for (const char* step :
+       {kLogInitialize, kLogIdentifyPrinter, kLogGetDestPath, kLogCopyMonitor, kLogCreateMonitor,
+        kLogAddPrinterDriver, kLogSetPrinterData, kLogCreatePrinter, kLogAllFunction}) {
     LogStep(step, "");
   }
   DriverInfoSection = platform::profile().GetString(kSetupIniSection, "DriverInfo", "?",

@@ -12,7 +12,8 @@ void FillList(ModelDialogWindow& window) {
   while (start < ModelList.size()) {
     size_t comma = ModelList.find(',', start);
     if (comma == std::string::npos) comma = ModelList.size();
-    window.AddListEntry(StripQuotes(ModelList.substr(start, comma - start).substr(0, kSelectedModelMax)));
+    window.AddListEntry(
+        StripQuotes(ModelList.substr(start, comma - start).substr(0, kSelectedModelMax)));
     start = comma + 1;
   }
   window.SetListSelection(0);

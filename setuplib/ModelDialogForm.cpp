@@ -103,9 +103,7 @@ void ModelDialogForm::CentreOnScreen(QWidget* owner) {
   move(screen->availableGeometry().center() - rect().center());
 }
 
-void ModelDialogForm::AddListEntry(const std::string& text) {
-  list_->addItem(FromCp932(text));
-}
+void ModelDialogForm::AddListEntry(const std::string& text) { list_->addItem(FromCp932(text)); }
 
 void ModelDialogForm::SetListSelection(int index) {
   if (index < 0 || index >= list_->count()) {
@@ -127,9 +125,7 @@ std::string ModelDialogForm::ListEntry(int index) const {
   return item != nullptr ? ToCp932(item->text()) : std::string();
 }
 
-void ModelDialogForm::EndDialog(int result) {
-  done(result);
-}
+void ModelDialogForm::EndDialog(int result) { done(result); }
 
 void ModelDialogForm::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
@@ -144,9 +140,7 @@ void ModelDialogForm::closeEvent(QCloseEvent* event) {
   event->setAccepted(!isVisible());
 }
 
-void ModelDialogForm::reject() {
-  ModelDialogProc(*this, DialogEvent::kCommand, kButtonCancel);
-}
+void ModelDialogForm::reject() { ModelDialogProc(*this, DialogEvent::kCommand, kButtonCancel); }
 
 int QtModelDialogHost::ShowModelDialog(intptr_t ownerWindow, uintptr_t /*moduleInstance*/) {
   if (!EnsureQtApplication()) return -1;

@@ -46,13 +46,13 @@ bool PlaceMonitorLibrary(uint32_t osCode, const std::string& environment,
     return false;
   }
   std::string temporary;
-  uint32_t result = version.VerInstallFile(platform::kViffDontDeleteOld, kMonitorDelivered,
-                                           kMonitorInstalled, driverFolder, destFolder,
-                                           currentFolder, &temporary);
+  uint32_t result =
+      version.VerInstallFile(platform::kViffDontDeleteOld, kMonitorDelivered, kMonitorInstalled,
+                             driverFolder, destFolder, currentFolder, &temporary);
   if ((result & 0x7A) != 0) {
-    result = version.VerInstallFile(platform::kViffForceInstall, kMonitorDelivered,
-                                    kMonitorInstalled, driverFolder, destFolder, currentFolder,
-                                    &temporary);
+    result =
+        version.VerInstallFile(platform::kViffForceInstall, kMonitorDelivered, kMonitorInstalled,
+                               driverFolder, destFolder, currentFolder, &temporary);
   }
   if ((result & 0x680) != 0) {
     const std::string delivered = driverFolder + "\\" + kMonitorDelivered;

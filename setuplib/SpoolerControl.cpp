@@ -6,7 +6,8 @@
 
 namespace {
 
-constexpr uint32_t kManagerAccess = platform::kScManagerConnect | platform::kScManagerQueryLockStatus;
+constexpr uint32_t kManagerAccess =
+    platform::kScManagerConnect | platform::kScManagerQueryLockStatus;
 
 // Queries into a cleared record; false with the last error set on failure.
 bool Query(platform::ServiceHandle service, platform::ServiceStatus* status) {
@@ -86,8 +87,8 @@ uint32_t WaitServiceState(platform::ServiceHandle service, uint32_t wantedState,
       platform::SetLastError(platform::kErrorTimeout);
       return 1;
     }
-    const bool progressed = first || status->currentState != lastState ||
-                            status->checkPoint > lastCheckPoint;
+    const bool progressed =
+        first || status->currentState != lastState || status->checkPoint > lastCheckPoint;
     if (!progressed) return 0;
     lastState = status->currentState;
     lastCheckPoint = status->checkPoint;

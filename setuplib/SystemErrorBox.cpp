@@ -26,7 +26,8 @@ void ShowSystemError(intptr_t ownerWindow, uint32_t errorCode) {
 }
 
 void ShowInfErrorLine(intptr_t ownerWindow, uint32_t line) {
-  static const std::string format = platform::Utf8ToCp932("ｾｯﾄｱｯﾌﾟ情報が正しくありません。：%d行目");
+  static const std::string format =
+      platform::Utf8ToCp932("ｾｯﾄｱｯﾌﾟ情報が正しくありません。：%d行目");
   char message[256];
   std::snprintf(message, sizeof message, format.c_str(), static_cast<int>(line));
   ShowMessageBox(static_cast<uintptr_t>(ownerWindow), message, ProblemTitle(), MB_OK);

@@ -53,7 +53,6 @@ class TMyDocumentFile {
 
  private:
   // Reads the descriptor of the expanded package; false when it is not a firmware package.
-  bool ReadDescriptor(const std::string& expanded, std::string* printerList,
-                      std::string* dataFile);
+  bool ReadDescriptor(const std::string& expanded, std::string* printerList, std::string* dataFile);
   bool Fail(uint16_t status, const std::string& temporaryFile);
 };

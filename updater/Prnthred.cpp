@@ -167,7 +167,8 @@ uint32_t TPrintAbortDlg::BuildJobFile(const std::string& jobFileName,
                                       const std::string& dataFileName, bool skipDescriptor,
                                       bool wrap, bool initializeMemory) {
   if (jobFileName.empty() || dataFileName.empty()) return 0;
-  FileDescriptor job(::open(platform::HostPath(jobFileName).c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
+  FileDescriptor job(
+      ::open(platform::HostPath(jobFileName).c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
   FileDescriptor data(::open(platform::HostPath(dataFileName).c_str(), O_RDONLY | O_CLOEXEC));
   if (!job.Valid() || !data.Valid()) return 0;
 
@@ -180,7 +181,8 @@ uint32_t TPrintAbortDlg::BuildJobFile(const std::string& jobFileName,
   if (wrap) {
     char length[16];
     std::snprintf(length, sizeof length, "Uf%08" PRIu64 "*", count);
-    if (!WriteAll(job.Get(), kPrologue, kPrologueSize) || !WriteAll(job.Get(), length, 11)) return 0;
+    if (!WriteAll(job.Get(), kPrologue, kPrologueSize) || !WriteAll(job.Get(), length, 11))
+      return 0;
   }
   if (!CopyBytes(data.Get(), job.Get(), count)) return 0;
   if (wrap) {
@@ -211,8 +213,8 @@ TPrintAbortDlg::Inputs TPrintAbortDlg::ReadInputs() {
   Synchronize([&] {
     const TMyDocumentFile& document = host_.Document();
     inputs.printerName = host_.PrinterName();
-    inputs.wrap = host_.PrinterTakesCommand() && host_.CommandEnabled() &&
-                  document.EnableCommand != 0;
+    inputs.wrap =
+        host_.PrinterTakesCommand() && host_.CommandEnabled() && document.EnableCommand != 0;
     inputs.initializeMemory = host_.InitializeMemory();
     inputs.skipDescriptor = document.DataHasDescriptor != 0;
     inputs.dataFileName = document.DataFileName;

@@ -24,12 +24,9 @@ struct Variant {
 };
 
 constexpr Variant kRelative = {
-    "K907",
-    {" ##RXC = ", " ##RXM = ", " ##RXY = ", " ##RYC = ", " ##RYM = ", " ##RYY = "},
-    {2.0, 8.0},
-    false,
-    {-16.0, -64.0},
-    {16.0, 64.0},
+    "K907",         {" ##RXC = ", " ##RXM = ", " ##RXY = ", " ##RYC = ", " ##RYM = ", " ##RYY = "},
+    {2.0, 8.0},     false,
+    {-16.0, -64.0}, {16.0, 64.0},
     {'3', '4'},
 };
 
@@ -132,8 +129,7 @@ bool SendRegistrationJob(double* RegisterValues, AxisValues& ValuesX, AxisValues
 namespace {
 
 void ShowSendFailure() {
-  const std::string text =
-      WizardStrings().Load(kStringSendFailed, 255).value_or("Printer error.");
+  const std::string text = WizardStrings().Load(kStringSendFailed, 255).value_or("Printer error.");
   ShowMessageBox(0, text, Application().Title, MB_OK | MB_ICONERROR);
 }
 
@@ -151,9 +147,9 @@ bool SendRawJob(const std::string& bytes, const std::string& documentName) {
   document.dataType = platform::kDataTypeRaw;
   spooler.StartDocPrinter(printer, document);
   uint32_t written = 0;
-  const bool sent = spooler.WritePrinter(printer, bytes.data(), static_cast<uint32_t>(bytes.size()),
-                                         &written) &&
-                    written == bytes.size();
+  const bool sent =
+      spooler.WritePrinter(printer, bytes.data(), static_cast<uint32_t>(bytes.size()), &written) &&
+      written == bytes.size();
   if (!sent) ShowSendFailure();
   spooler.EndDocPrinter(printer);
   spooler.ClosePrinter(printer);

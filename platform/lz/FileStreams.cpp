@@ -16,10 +16,8 @@ bool FileSource::Peek() {
   peekedSize_ = replayed_ = 0;
   while (peekedSize_ < sizeof peeked_) {
     const long n = ReadFile(peeked_ + peekedSize_, sizeof peeked_ - peekedSize_);
-    if (n < 0)
-      return false;
-    if (n == 0)
-      break;
+    if (n < 0) return false;
+    if (n == 0) break;
     peekedSize_ += static_cast<size_t>(n);
   }
   return true;
@@ -38,8 +36,7 @@ long FileSource::Read(uint8_t* buffer, size_t size) {
 long FileSource::ReadFile(uint8_t* buffer, size_t size) {
   for (;;) {
     const ssize_t n = ::read(fd_, buffer, size);
-    if (n >= 0)
-      return static_cast<long>(n);
+    if (n >= 0) return static_cast<long>(n);
     if (errno != EINTR) {
       error_ = errno;
       return -1;
@@ -50,8 +47,7 @@ long FileSource::ReadFile(uint8_t* buffer, size_t size) {
 bool FileSink::Write(const uint8_t* data, size_t size) {
   while (size != 0) {
     const ssize_t n = ::write(fd_, data, size);
-    if (n < 0 && errno == EINTR)
-      continue;
+    if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       error_ = n < 0 ? errno : ENOSPC;
       return false;

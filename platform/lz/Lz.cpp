@@ -27,8 +27,7 @@ int OpenHostFile(const std::string& hostPath, uint32_t style) {
   if (style == kOfCreate) {
     const int fd = ::open(hostPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     // A missing folder on the way is "path not found" on the original platform.
-    if (fd < 0)
-      SetLastError(errno == ENOENT ? kErrorPathNotFound : ErrorFromErrno(errno));
+    if (fd < 0) SetLastError(errno == ENOENT ? kErrorPathNotFound : ErrorFromErrno(errno));
     return fd;
   }
   const int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
@@ -60,12 +59,9 @@ long CopyPlain(FileSource& source, FileSink& sink) {
   long total = 0;
   for (;;) {
     const long n = source.Read(buffer.get(), kCopyBlock);
-    if (n < 0)
-      return ReadFailure(source);
-    if (n == 0)
-      return total;
-    if (!sink.Write(buffer.get(), static_cast<size_t>(n)))
-      return WriteFailure(sink);
+    if (n < 0) return ReadFailure(source);
+    if (n == 0) return total;
+    if (!sink.Write(buffer.get(), static_cast<size_t>(n))) return WriteFailure(sink);
     total += n;
   }
 }
@@ -98,25 +94,20 @@ int LZOpenFile(const std::string& path, uint32_t style) {
     return -1;
   }
   const int fd = OpenHostFile(HostPath(path), style);
-  if (fd < 0)
-    return -1;
+  if (fd < 0) return -1;
   return LzHandles().Add(LzFile{fd, style == kOfRead});
 }
 
 long LZCopy(int source, int destination) {
   const std::optional<LzFile> in = LzHandles().Find(source);
-  if (!in || !in->forReading)
-    return kLzErrorBadInHandle;
+  if (!in || !in->forReading) return kLzErrorBadInHandle;
   const std::optional<LzFile> out = LzHandles().Find(destination);
-  if (!out || out->forReading)
-    return kLzErrorBadOutHandle;
+  if (!out || out->forReading) return kLzErrorBadOutHandle;
   FileSource reader(in->fd);
   FileSink writer(out->fd);
   try {
-    if (!reader.Peek())
-      return ReadFailure(reader);
-    if (HasSzddMagic(reader.Peeked(), reader.PeekedSize()))
-      return Expand(reader, writer);
+    if (!reader.Peek()) return ReadFailure(reader);
+    if (HasSzddMagic(reader.Peeked(), reader.PeekedSize())) return Expand(reader, writer);
     return CopyPlain(reader, writer);
   } catch (const std::bad_alloc&) {
     SetLastError(kErrorNotEnoughMemory);
@@ -126,8 +117,7 @@ long LZCopy(int source, int destination) {
 
 void LZClose(int handle) {
   const std::optional<LzFile> file = LzHandles().Remove(handle);
-  if (file)
-    ::close(file->fd);
+  if (file) ::close(file->fd);
 }
 
 }  // namespace platform

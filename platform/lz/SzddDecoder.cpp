@@ -40,8 +40,7 @@ inline uint8_t* CopyMatch(uint8_t* out, size_t windowIndex, uint8_t b0, uint8_t 
     std::memcpy(out + 8, from + 8, 8);
     std::memcpy(out + 16, from + 16, 8);
   } else {
-    for (size_t i = 0; i < length; ++i)
-      out[i] = from[i];
+    for (size_t i = 0; i < length; ++i) out[i] = from[i];
   }
   return out + length;
 }
@@ -59,8 +58,7 @@ class Expander {
   }
 
   SzddOutcome Run() {
-    if (ReadHeader())
-      Decode();
+    if (ReadHeader()) Decode();
     return outcome_;
   }
 
@@ -81,10 +79,8 @@ class Expander {
     inEnd_ = in_ + left;
     while (!atEnd_ && Available() < kMaxGroupInput) {
       const long n = source_.Read(input_.get() + Available(), kInputBlock - Available());
-      if (n < 0)
-        return Fail(SzddResult::kReadFailed);
-      if (n == 0)
-        atEnd_ = true;
+      if (n < 0) return Fail(SzddResult::kReadFailed);
+      if (n == 0) atEnd_ = true;
       inEnd_ += n;
     }
     return true;
@@ -92,15 +88,11 @@ class Expander {
 
   bool ReadHeader() {
     in_ = inEnd_ = input_.get();
-    if (!Refill())
-      return false;
-    if (!HasSzddMagic(in_, Available()))
-      return Fail(SzddResult::kNotSzdd);
-    if (Available() < kSzddHeaderSize)
-      return Fail(SzddResult::kTruncated);
+    if (!Refill()) return false;
+    if (!HasSzddMagic(in_, Available())) return Fail(SzddResult::kNotSzdd);
+    if (Available() < kSzddHeaderSize) return Fail(SzddResult::kTruncated);
     const SzddHeader header = ParseSzddHeader(in_);
-    if (header.mode != kModeLzss)
-      return Fail(SzddResult::kUnknownAlgorithm);
+    if (header.mode != kModeLzss) return Fail(SzddResult::kUnknownAlgorithm);
     length_ = header.length;
     in_ += kSzddHeaderSize;
     return true;
@@ -108,10 +100,8 @@ class Expander {
 
   void Decode() {
     for (;;) {
-      if (Available() < kMaxGroupInput && !atEnd_ && !Refill())
-        return;
-      if (out_ >= flushAt_ && !Flush())
-        return;
+      if (Available() < kMaxGroupInput && !atEnd_ && !Refill()) return;
+      if (out_ >= flushAt_ && !Flush()) return;
       if (Available() >= kMaxGroupInput) {
         DecodeGroups();
       } else if (Available() == 0) {
@@ -121,10 +111,8 @@ class Expander {
         return;
       }
     }
-    if (!Flush())
-      return;
-    if (outcome_.written != length_)
-      Fail(SzddResult::kLengthMismatch);
+    if (!Flush()) return;
+    if (outcome_.written != length_) Fail(SzddResult::kLengthMismatch);
   }
 
   size_t WindowIndex(const uint8_t* out) const {
@@ -158,8 +146,7 @@ class Expander {
     }
     in_ = in;
     out_ = out;
-    if (groupStart != nullptr)
-      NoteGroupStart(groupStart);
+    if (groupStart != nullptr) NoteGroupStart(groupStart);
   }
 
   // The group at the end of the data, where the data may stop between two tokens (the control
@@ -171,8 +158,7 @@ class Expander {
       if (control & 1u) {
         *out_++ = *in_++;
       } else {
-        if (Available() < 2)
-          return false;
+        if (Available() < 2) return false;
         out_ = CopyMatch(out_, WindowIndex(out_), in_[0], in_[1]);
         in_ += 2;
       }
@@ -195,12 +181,10 @@ class Expander {
     uint8_t* const start = output_.get() + kWindowSize;
     size_t pending = static_cast<size_t>(out_ - start);
     if (outcome_.written + pending > length_) {
-      if (!MayCutAtLength())
-        return Fail(SzddResult::kLengthMismatch);
+      if (!MayCutAtLength()) return Fail(SzddResult::kLengthMismatch);
       pending = static_cast<size_t>(length_ - outcome_.written);
     }
-    if (pending != 0 && !sink_.Write(start, pending))
-      return Fail(SzddResult::kWriteFailed);
+    if (pending != 0 && !sink_.Write(start, pending)) return Fail(SzddResult::kWriteFailed);
     outcome_.written += pending;
     const size_t decoded = static_cast<size_t>(out_ - start);
     std::memmove(output_.get(), out_ - kWindowSize, kWindowSize);

@@ -123,8 +123,8 @@ std::string TrimBackslashes(std::string_view path) {
 
 }  // namespace
 
-uint32_t FileRegistry::RegOpenKeyEx(RegistryKey key, const std::string& subKey, uint32_t,
-                                    uint32_t, RegistryKey* result) {
+uint32_t FileRegistry::RegOpenKeyEx(RegistryKey key, const std::string& subKey, uint32_t, uint32_t,
+                                    RegistryKey* result) {
   const std::optional<std::string> base = Keys().PathOf(key);
   if (!base) return kErrorInvalidHandle;
   const std::string relative = TrimBackslashes(subKey);

@@ -29,8 +29,8 @@ void SetDefaultProgressDisplay(CopyProgressDisplay* display) { defaultDisplay.st
 
 CopyProgressDisplay* DefaultProgressDisplay() { return defaultDisplay.load(); }
 
-uint32_t AnswerDefault(DefaultQueueContext* context, uint32_t notification,
-                       const FilePaths* paths, std::uintptr_t param) {
+uint32_t AnswerDefault(DefaultQueueContext* context, uint32_t notification, const FilePaths* paths,
+                       std::uintptr_t param) {
   CopyProgressDisplay* display = context != nullptr ? context->display : nullptr;
   const bool hasPaths = paths != nullptr;
   switch (notification) {

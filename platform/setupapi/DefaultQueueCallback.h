@@ -14,8 +14,8 @@ struct DefaultQueueContext {
   CopyProgressDisplay* display = nullptr;  // none: nothing shown, a failed copy aborts
 };
 
-uint32_t AnswerDefault(DefaultQueueContext* context, uint32_t notification,
-                       const FilePaths* paths, std::uintptr_t param);
+uint32_t AnswerDefault(DefaultQueueContext* context, uint32_t notification, const FilePaths* paths,
+                       std::uintptr_t param);
 
 // The display that new default contexts get (SetDefaultProgressDisplay).
 CopyProgressDisplay* DefaultProgressDisplay();

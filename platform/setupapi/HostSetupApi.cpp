@@ -14,8 +14,7 @@ namespace {
 
 // The size rule of the text calls: `size` 0 only asks; a buffer below the text and its
 // terminator fails with 122 and leaves the caller's text alone.
-bool GiveText(const std::string& value, uint32_t size, std::string* text,
-              uint32_t* requiredSize) {
+bool GiveText(const std::string& value, uint32_t size, std::string* text, uint32_t* requiredSize) {
   const uint32_t required = static_cast<uint32_t>(value.size()) + 1;
   if (requiredSize != nullptr) *requiredSize = required;
   if (size == 0) return true;
@@ -79,8 +78,7 @@ void HostSetupApi::SetupCloseInfFile(InfHandle inf) {
 }
 
 bool HostSetupApi::SetupFindFirstLine(InfHandle inf, const std::string& section,
-                                      const std::optional<std::string>& key,
-                                      InfContext* context) {
+                                      const std::optional<std::string>& key, InfContext* context) {
   OpenInf* open = FindInf(inf);
   if (open == nullptr) return false;
   const std::vector<InfSection>& sections = open->data.sections;
@@ -145,8 +143,7 @@ bool HostSetupApi::SetupCloseFileQueue(FileQueueHandle queue) {
 }
 
 bool HostSetupApi::SetupQueueCopy(FileQueueHandle queue, const std::string& sourceRoot,
-                                  const std::string& sourceFile,
-                                  const std::string& targetDirectory,
+                                  const std::string& sourceFile, const std::string& targetDirectory,
                                   const std::string& targetFile, uint32_t copyStyle) {
   FileQueue* files = FindQueue(queue);
   if (files == nullptr) return false;

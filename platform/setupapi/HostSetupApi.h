@@ -15,8 +15,7 @@ namespace platform {
 
 class HostSetupApi : public SetupApi {
  public:
-  InfHandle SetupOpenInfFile(const std::string& path, uint32_t style,
-                             uint32_t* errorLine) override;
+  InfHandle SetupOpenInfFile(const std::string& path, uint32_t style, uint32_t* errorLine) override;
   void SetupCloseInfFile(InfHandle inf) override;
   bool SetupFindFirstLine(InfHandle inf, const std::string& section,
                           const std::optional<std::string>& key, InfContext* context) override;
@@ -40,11 +39,10 @@ class HostSetupApi : public SetupApi {
                             const QueueCallback& callback, void* context) override;
 
   void* SetupInitDefaultQueueCallback(WindowHandle owner) override;
-  void* SetupInitDefaultQueueCallbackEx(WindowHandle owner,
-                                        CopyProgressDisplay* display) override;
+  void* SetupInitDefaultQueueCallbackEx(WindowHandle owner, CopyProgressDisplay* display) override;
   void SetupTermDefaultQueueCallback(void* context) override;
-  uint32_t SetupDefaultQueueCallback(void* context, uint32_t notification,
-                                     const FilePaths* paths, std::uintptr_t param) override;
+  uint32_t SetupDefaultQueueCallback(void* context, uint32_t notification, const FilePaths* paths,
+                                     std::uintptr_t param) override;
 
  private:
   struct OpenInf {

@@ -59,7 +59,10 @@ class CopyCollector {
  public:
   CopyCollector(const InfData& inf, const DirectoryIds& ids, const std::string& sourceRoot,
                 uint32_t style)
-      : inf_(inf), ids_(ids), sourceRoot_(sourceRoot), style_(style),
+      : inf_(inf),
+        ids_(ids),
+        sourceRoot_(sourceRoot),
+        style_(style),
         destinations_(inf.FindSection("DestinationDirs")) {}
 
   bool AddDirective(const std::string& value, std::vector<QueuedCopy>* copies) const {

@@ -85,8 +85,7 @@ bool SplitLines(std::string_view text, std::vector<LogicalLine>* lines, InfParse
 }
 
 // The name of a section header line, or false with the fault.
-bool SectionName(std::string_view line, uint32_t number, std::string* name,
-                 InfParseError* fault) {
+bool SectionName(std::string_view line, uint32_t number, std::string* name, InfParseError* fault) {
   const size_t close = FindFirstSingleByte(line, "]", 1);
   if (close == std::string_view::npos) {
     *fault = {kErrorBadSectionNameLine, number};

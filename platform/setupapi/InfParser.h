@@ -11,7 +11,7 @@
 namespace platform {
 
 struct InfLine {
-  std::string key;  // "" when the line has none
+  std::string key;      // "" when the line has none
   bool hasKey = false;  // written with "="
   std::vector<std::string> values;
   uint32_t lineNumber = 0;  // of the line's first physical line, from 1

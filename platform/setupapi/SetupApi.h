@@ -120,8 +120,7 @@ class SetupApi {
   // The first line of `section`, or the first with `key` (kErrorSectionNotFound,
   // kErrorLineNotFound).
   virtual bool SetupFindFirstLine(InfHandle inf, const std::string& section,
-                                  const std::optional<std::string>& key,
-                                  InfContext* context) = 0;
+                                  const std::optional<std::string>& key, InfContext* context) = 0;
   // The line after `context` in its section (kErrorLineNotFound at the end).
   virtual bool SetupFindNextLine(const InfContext& context, InfContext* next) = 0;
   // The line's values joined by commas. `requiredSize` receives the length with the

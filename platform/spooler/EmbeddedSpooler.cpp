@@ -17,9 +17,7 @@ namespace {
 
 constexpr uint32_t kDeviceEntrySize = 1024;
 
-bool Running() {
-  return SpoolerServiceRunning() || Fail(kRpcServerUnavailable);
-}
+bool Running() { return SpoolerServiceRunning() || Fail(kRpcServerUnavailable); }
 
 std::string DefaultPrinterName() {
   const std::string entry =
@@ -78,9 +76,7 @@ bool FitRecord(Record record, uint32_t bufferSize, uint32_t* needed, Record* out
   return true;
 }
 
-std::string FirstPort(const std::string& ports) {
-  return ports.substr(0, ports.find(','));
-}
+std::string FirstPort(const std::string& ports) { return ports.substr(0, ports.find(',')); }
 
 }  // namespace
 

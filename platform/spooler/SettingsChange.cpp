@@ -57,9 +57,7 @@ std::string ReadChangeFile(const std::string& path) {
   return content;
 }
 
-bool HasLineBreak(const std::string& text) {
-  return text.find_first_of("\r\n") != text.npos;
-}
+bool HasLineBreak(const std::string& text) { return text.find_first_of("\r\n") != text.npos; }
 
 }  // namespace
 

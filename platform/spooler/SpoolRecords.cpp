@@ -13,9 +13,7 @@ uint32_t Number(const StoreRecord& record, std::string_view key) {
 }
 
 // A string the original hands back takes its bytes and a terminating zero.
-uint32_t StringBytes(const std::string& text) {
-  return static_cast<uint32_t>(text.size() + 1);
-}
+uint32_t StringBytes(const std::string& text) { return static_cast<uint32_t>(text.size() + 1); }
 
 }  // namespace
 

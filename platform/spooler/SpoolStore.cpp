@@ -24,9 +24,7 @@ std::string_view StripCr(std::string_view line) {
   return !line.empty() && line.back() == '\r' ? line.substr(0, line.size() - 1) : line;
 }
 
-std::string StorePath(const char* file) {
-  return RootPath(std::string("spool/") + file);
-}
+std::string StorePath(const char* file) { return RootPath(std::string("spool/") + file); }
 
 }  // namespace
 

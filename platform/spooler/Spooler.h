@@ -271,9 +271,7 @@ class Spooler {
 // The production implementation: the store in spool/ of the root, jobs printed directly to the
 // port targets (EmbeddedSpooler.h).
 ServiceSlot<Spooler>& SpoolerSlot();
-inline Spooler& spooler() {
-  return SpoolerSlot().Get();
-}
+inline Spooler& spooler() { return SpoolerSlot().Get(); }
 
 // The environment of the running system: "Windows 4.0" on Windows 95/98, else "Windows NT x86".
 std::string CurrentEnvironment();

@@ -117,8 +117,6 @@ bool ResolveInFolder(const std::string& windowsFolder, const std::string& name,
   return IsRegularFile(*hostPath) || Fail(kErrorFileNotFound);
 }
 
-bool IsRawDataType(const std::string& dataType) {
-  return EqualsNoCase(dataType, kDataTypeRaw);
-}
+bool IsRawDataType(const std::string& dataType) { return EqualsNoCase(dataType, kDataTypeRaw); }
 
 }  // namespace platform

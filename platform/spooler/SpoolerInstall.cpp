@@ -15,9 +15,7 @@ namespace platform {
 
 namespace {
 
-bool Running() {
-  return SpoolerServiceRunning() || Fail(kRpcServerUnavailable);
-}
+bool Running() { return SpoolerServiceRunning() || Fail(kRpcServerUnavailable); }
 
 bool CheckDriverFiles(uint32_t level, const DriverInfo3& info, const std::string& folder) {
   std::string hostPath;

@@ -13,9 +13,7 @@ namespace platform {
 
 namespace {
 
-bool Running() {
-  return SpoolerServiceRunning() || Fail(kRpcServerUnavailable);
-}
+bool Running() { return SpoolerServiceRunning() || Fail(kRpcServerUnavailable); }
 
 // Where the job's bytes go: the document's output file, else the printer's (first) port.
 bool JobTarget(const DocInfo1& doc, const PrinterInfo2& printer, std::string* hostPath) {

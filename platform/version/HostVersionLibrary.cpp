@@ -128,8 +128,8 @@ uint32_t HostVersionLibrary::VerInstallFile(uint32_t flags, const std::string& s
   if (IsFile(HostPath(target), &targetInfo)) {
     if (InUse(HostPath(target))) return kVifFileInUse;
     if ((flags & kViffForceInstall) == 0) {
-      const uint32_t conflicts = ExistingTargetConflicts(HostPath(source), HostPath(target),
-                                                         targetInfo);
+      const uint32_t conflicts =
+          ExistingTargetConflicts(HostPath(source), HostPath(target), targetInfo);
       if (conflicts != 0) return conflicts;
     }
   }

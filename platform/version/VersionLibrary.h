@@ -78,9 +78,8 @@ class VersionLibrary {
 class HostVersionLibrary : public VersionLibrary {
  public:
   uint32_t VerFindFile(uint32_t flags, const std::string& fileName, const std::string& winDir,
-                       const std::string& appDir, std::string* currentDir,
-                       uint32_t currentDirSize, std::string* destDir,
-                       uint32_t destDirSize) override;
+                       const std::string& appDir, std::string* currentDir, uint32_t currentDirSize,
+                       std::string* destDir, uint32_t destDirSize) override;
   uint32_t VerInstallFile(uint32_t flags, const std::string& srcFileName,
                           const std::string& destFileName, const std::string& srcDir,
                           const std::string& destDir, const std::string& curDir,

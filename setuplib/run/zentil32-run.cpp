@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
     const char* infPath = argv[next++];
     const int32_t withMonitor = next < argc ? std::atoi(argv[next]) : 1;
     result = reinterpret_cast<int32_t (*)(intptr_t, const char*, int32_t)>(entry)(0, infPath,
-                                                                               withMonitor);
+                                                                                  withMonitor);
   } else {
     dlclose(module);
     return Usage();

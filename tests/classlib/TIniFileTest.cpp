@@ -18,9 +18,9 @@ TEST(TIniFile, IntegerReading) {
     const char* key;
     int expected;
   } cases[] = {
-      {"dec", 42},  {"neg", -7},     {"hex", 64},     {"upper", 31},    {"dollar", 255},
-      {"zero", 0},  {"abc", 99},     {"empty", 99},   {"missing", 99}, {"bare", 99},
-      {"trail", 99}, {"big", 99},    {"all", -1},
+      {"dec", 42},   {"neg", -7}, {"hex", 64},   {"upper", 31},   {"dollar", 255},
+      {"zero", 0},   {"abc", 99}, {"empty", 99}, {"missing", 99}, {"bare", 99},
+      {"trail", 99}, {"big", 99}, {"all", -1},
   };
   for (const Case& c : cases) EXPECT_EQ(ini.ReadInteger("S", c.key, 99), c.expected) << c.key;
 }

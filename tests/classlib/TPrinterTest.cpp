@@ -89,8 +89,6 @@ TEST_F(TPrinterTest, RefreshKeepsTheCurrentPrinterByName) {
   EXPECT_EQ(printer.DeviceName(), "Echo");
 }
 
-TEST_F(TPrinterTest, ProcessWideInstance) {
-  EXPECT_EQ(&Printer(), &Printer());
-}
+TEST_F(TPrinterTest, ProcessWideInstance) { EXPECT_EQ(&Printer(), &Printer()); }
 
 }  // namespace

@@ -13,15 +13,17 @@ TEST(TStringList, CommaTextSplitting) {
   } cases[] = {
       {"\"Driver one\"", {"Driver one"}},
       {"\"Driver one\",\"Driver two\"", {"Driver one", "Driver two"}},
-      {"a b,c", {"a", "b", "c"}},                    // blanks separate unquoted items
+      {"a b,c", {"a", "b", "c"}},  // blanks separate unquoted items
       {"  a ,  b  ", {"a", "b"}},
       {"a,,b", {"a", "", "b"}},
-      {"a,", {"a"}},                                 // a trailing comma adds nothing
-      {"\"\"", {""}},                                // an empty value wrapped in quotes
+      {"a,", {"a"}},   // a trailing comma adds nothing
+      {"\"\"", {""}},  // an empty value wrapped in quotes
       {"\"?\"", {"?"}},
       {"\"say \"\"hi\"\"\",x", {"say \"hi\"", "x"}},  // doubled quotes stand for one
       {"\"unterminated", {"unterminated"}},
-      {"\x01\x1F" "a\tb", {"a", "b"}},
+      {"\x01\x1F"
+       "a\tb",
+       {"a", "b"}},
       {"\"\x83\x76\x83\x8A\x83\x93\x83\x5E\"", {"\x83\x76\x83\x8A\x83\x93\x83\x5E"}},
       {"", {}},
   };

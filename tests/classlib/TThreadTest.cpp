@@ -89,7 +89,8 @@ TEST(TThread, RunsSuspendedUntilResumedAndHandsCallsToTheUiThread) {
   thread.Terminate();
   thread.WaitFor();
   EXPECT_TRUE(thread.Finished());
-  EXPECT_EQ(thread.events, (std::vector<std::string>{"synchronized", "terminated seen", "handler"}));
+  EXPECT_EQ(thread.events,
+            (std::vector<std::string>{"synchronized", "terminated seen", "handler"}));
   EXPECT_NE(thread.executeThread, std::this_thread::get_id());
   EXPECT_EQ(thread.synchronizedThread, ui.Id());
   EXPECT_EQ(handlerThread, ui.Id());

@@ -101,7 +101,8 @@ TEST_F(ProfileTest, WritesKeepOtherLinesInPlace) {
   ASSERT_TRUE(profile().WriteString("a", "X", "one", "TEST.INI"));
   ASSERT_TRUE(profile().WriteString("A", "w", "new", "TEST.INI"));
   ASSERT_TRUE(profile().WriteString("C", "c", "sect", "TEST.INI"));
-  EXPECT_EQ(Content(), "[A]\r\n; note\r\nX=one\r\ny=2\r\nw=new\r\n\r\n[B]\r\nz=3\r\n[C]\r\nc=sect\r\n");
+  EXPECT_EQ(Content(),
+            "[A]\r\n; note\r\nX=one\r\ny=2\r\nw=new\r\n\r\n[B]\r\nz=3\r\n[C]\r\nc=sect\r\n");
   ASSERT_TRUE(profile().WriteString("A", "y", std::nullopt, "TEST.INI"));
   ASSERT_TRUE(profile().WriteString("B", std::nullopt, std::nullopt, "TEST.INI"));
   EXPECT_EQ(Content(), "[A]\r\n; note\r\nX=one\r\nw=new\r\n\r\n[C]\r\nc=sect\r\n");

@@ -37,8 +37,8 @@ TEST(SystemRoot, WindowsPathsResolveBelowTheRoot) {
     std::string expected;
   } cases[] = {
       {"C:\\WINDOWS\\KESTRUP.INI", root.File("WINDOWS/KESTRUP.INI")},
-      {"c:/windows/wininit.INI", root.File("WINDOWS/Wininit.ini")},   // existing name, any case
-      {"C:\\windows\\new.ini", root.File("WINDOWS/new.ini")},         // new name as given
+      {"c:/windows/wininit.INI", root.File("WINDOWS/Wininit.ini")},    // existing name, any case
+      {"C:\\windows\\new.ini", root.File("WINDOWS/new.ini")},          // new name as given
       {"C:\\TEMP\\..\\..\\..\\etc\\passwd", root.File("etc/passwd")},  // never above the root
       {"C:WINDOWS", root.File("WINDOWS")},
       {"relative\\name.txt", "relative/name.txt"},

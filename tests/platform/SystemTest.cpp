@@ -99,7 +99,8 @@ TEST(System, TempFileNamesAreUniqueAcrossProcesses) {
     while ((n = ::read(pipes[child][0], buffer, sizeof buffer)) > 0) all.append(buffer, n);
     ::close(pipes[child][0]);
     ::waitpid(children[child], nullptr, 0);
-    for (size_t start = 0, end; (end = all.find('\n', start)) != std::string::npos; start = end + 1) {
+    for (size_t start = 0, end; (end = all.find('\n', start)) != std::string::npos;
+         start = end + 1) {
       EXPECT_TRUE(names.insert(all.substr(start, end - start)).second);
     }
   }
@@ -164,7 +165,8 @@ TEST(System, MoveFileExIsMissingOnWindows9x) {
 TEST(System, ExpandEnvironmentStrings) {
   TempRoot root;
   EXPECT_EQ(system().ExpandEnvironmentStrings("%SystemRoot%\\inf"), "C:\\WINDOWS\\inf");
-  EXPECT_EQ(system().ExpandEnvironmentStrings("%WINDIR%\\x;%HOME%;50%"), "C:\\WINDOWS\\x;%HOME%;50%");
+  EXPECT_EQ(system().ExpandEnvironmentStrings("%WINDIR%\\x;%HOME%;50%"),
+            "C:\\WINDOWS\\x;%HOME%;50%");
 }
 
 TEST(System, TickCountAdvancesWithSleep) {

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <ostream>
 #include <memory>
+#include <ostream>
 #include <set>
 
 #include "platform/ErrorCodes.h"
@@ -33,17 +33,23 @@ const testsupport::Zentil32Library& Library() {
 Log ReadLog() {
   Log log;
   for (const std::string& key : platform::profile().GetKeyNames("BRAXO", 4096, "KVINST.LOG")) {
-    log.emplace_back(key, platform::profile().GetString("BRAXO", key, "<missing>", 64, "KVINST.LOG"));
+    log.emplace_back(key,
+                     platform::profile().GetString("BRAXO", key, "<missing>", 64, "KVINST.LOG"));
   }
   return log;
 }
 
 Log CompleteLog(const std::string& createMonitor) {
-  return {{"Install", "Complete"},         {"Initialize", "Success"},
-          {"IdentifyPrinter", "Success"},  {"GetDestPath", "Success"},
-          {"CopyMonior", ""},              {"CreateMonior", createMonitor},
-          {"AddPrinterDriver", "Success"}, {"SetPrinterData", "Success"},
-          {"CreatePrinter", "Success"},    {"AllFunction", "Success"}};
+  return {{"Install", "Complete"},
+          {"Initialize", "Success"},
+          {"IdentifyPrinter", "Success"},
+          {"GetDestPath", "Success"},
+          {"CopyMonior", ""},
+          {"CreateMonior", createMonitor},
+          {"AddPrinterDriver", "Success"},
+          {"SetPrinterData", "Success"},
+          {"CreatePrinter", "Success"},
+          {"AllFunction", "Success"}};
 }
 
 Log FailedLog(const std::string& failedStep) {
@@ -61,7 +67,6 @@ Log FailedLog(const std::string& failedStep) {
   }
   return log;
 }
-
 
 struct Installation {
   const char* name;
@@ -126,11 +131,12 @@ TEST_P(Make32PrinterTest, CompleteInstallation) {
 
 INSTANTIATE_TEST_SUITE_P(
     Systems, Make32PrinterTest,
-    ::testing::Values(Installation{"Windows98", 1, 4, 10, 0x0010, "WINDOWS/SYSTEM", "WINDOWS/SYSTEM", true},
-                      Installation{"WindowsNT351", 2, 3, 51, 0x8001,
-                                   "WINDOWS/SYSTEM32/SPOOL/DRIVERS/W32X86", "WINDOWS/SYSTEM32", false},
-                      Installation{"WindowsNT4", 2, 4, 0, 0x8002,
-                                   "WINDOWS/SYSTEM32/SPOOL/DRIVERS/W32X86", "WINDOWS/SYSTEM32", true}),
+    ::testing::Values(
+        Installation{"Windows98", 1, 4, 10, 0x0010, "WINDOWS/SYSTEM", "WINDOWS/SYSTEM", true},
+        Installation{"WindowsNT351", 2, 3, 51, 0x8001, "WINDOWS/SYSTEM32/SPOOL/DRIVERS/W32X86",
+                     "WINDOWS/SYSTEM32", false},
+        Installation{"WindowsNT4", 2, 4, 0, 0x8002, "WINDOWS/SYSTEM32/SPOOL/DRIVERS/W32X86",
+                     "WINDOWS/SYSTEM32", true}),
     [](const ::testing::TestParamInfo<Installation>& info) { return info.param.name; });
 
 TEST(Make32Printer, StopsAtTheFailedStep) {
@@ -152,8 +158,8 @@ TEST(Make32Printer, StopsAtTheFailedStep) {
          s.driverSection.erase("File2");
        },
        2, 4, "AddPrinterDriver"},
-      {"driver file missing", [](SetupFolder& s) { s.driverSection["DriverFile"] = "NONE.DLL"; },
-       1, 4, "AddPrinterDriver"},
+      {"driver file missing", [](SetupFolder& s) { s.driverSection["DriverFile"] = "NONE.DLL"; }, 1,
+       4, "AddPrinterDriver"},
   };
   for (const Case& c : cases) {
     TempRoot root;
@@ -202,8 +208,8 @@ TEST(Make32Printer, SecondRunOverAnExistingInstallationSucceeds) {
   SetupFolder setup;
   setup.Write(root);
   ASSERT_EQ(Library().Make32Printer(), 0x0010);
-  platform::profile().WriteString("windows", std::string("device"), std::string("Other,WinPrint,LPT2:"),
-                                  "WIN.INI");
+  platform::profile().WriteString("windows", std::string("device"),
+                                  std::string("Other,WinPrint,LPT2:"), "WIN.INI");
   setup.Write(root);
   EXPECT_EQ(Library().Make32Printer(), 0x0010);
   EXPECT_EQ(ReadLog(), CompleteLog("Success"));
@@ -215,8 +221,8 @@ TEST(Get32OSVer, ClassifiesTheSystem) {
   struct Case {
     uint32_t platformId, major, minor, code;
   } cases[] = {
-      {0, 3, 10, 0x0001}, {1, 4, 0, 0x0010}, {1, 4, 10, 0x0010}, {1, 4, 90, 0x0010},
-      {2, 3, 51, 0x8001}, {2, 3, 50, 0x0000}, {2, 4, 0, 0x8002}, {2, 5, 0, 0x8002},
+      {0, 3, 10, 0x0001}, {1, 4, 0, 0x0010},  {1, 4, 10, 0x0010}, {1, 4, 90, 0x0010},
+      {2, 3, 51, 0x8001}, {2, 3, 50, 0x0000}, {2, 4, 0, 0x8002},  {2, 5, 0, 0x8002},
       {2, 10, 0, 0x8002}, {3, 1, 0, 0x0000},
   };
   for (const Case& c : cases) {

@@ -33,7 +33,6 @@ std::string Replace(std::string text, const std::string& from, const std::string
   return text;
 }
 
-
 // A driver disk in C:\DISK: the INF file (the fixture, changed as a test needs) and the files
 // it names.
 class Make32PrinterUITest : public ::testing::Test {
@@ -48,7 +47,9 @@ class Make32PrinterUITest : public ::testing::Test {
     }
     WriteInf(fixture_);
   }
-  void WriteInf(const std::string& text) { testsupport::WriteFile(root_.File("DISK/ORVQZ.INF"), text); }
+  void WriteInf(const std::string& text) {
+    testsupport::WriteFile(root_.File("DISK/ORVQZ.INF"), text);
+  }
   int32_t Install(int choice, int32_t withMonitor = 1) {
     dialog_.choice = choice;
     return Make32PrinterUI(0, kInf, withMonitor);
@@ -62,8 +63,8 @@ class Make32PrinterUITest : public ::testing::Test {
 
 TEST_F(Make32PrinterUITest, InstallsTheChosenModelWithItsMonitor) {
   ASSERT_EQ(Install(0), 1);
-  EXPECT_EQ(dialog_.entries,
-            (std::vector<std::string>{"ORVELLA Color Lumetra QZ", "ORVELLA Color Lumetra QZ Lite"}));
+  EXPECT_EQ(dialog_.entries, (std::vector<std::string>{"ORVELLA Color Lumetra QZ",
+                                                       "ORVELLA Color Lumetra QZ Lite"}));
   EXPECT_EQ(SelectedModel, "ORVELLA Color Lumetra QZ");
   EXPECT_EQ(CopiedFiles, "KVLMON.DLL,QZDRV.DLL,QZUI.DLL,QZHELP.HLP,QZCOLOR.PPD,");
   for (const char* file : {"QZDRV.DLL", "QZUI.DLL", "QZHELP.HLP", "QZCOLOR.PPD"}) {
@@ -140,7 +141,8 @@ TEST_F(Make32PrinterUITest, EmptyModelListEndsLikeACancel) {
 
 TEST_F(Make32PrinterUITest, NoMonitorLineMeansNoMonitorWhateverTheCallerAsked) {
   // The lite model names no data file: the install section's name is taken, here a file too.
-  WriteInf(Replace(fixture_, "[QZ_LITE]\r\nCopyFiles=QZ_DRIVER", "[QZ_LITE]\r\nCopyFiles=QZ_DRIVER,@QZ_LITE"));
+  WriteInf(Replace(fixture_, "[QZ_LITE]\r\nCopyFiles=QZ_DRIVER",
+                   "[QZ_LITE]\r\nCopyFiles=QZ_DRIVER,@QZ_LITE"));
   ASSERT_EQ(Install(1, 1), 1);
   EXPECT_EQ(SelectedModel, "ORVELLA Color Lumetra QZ Lite");
   EXPECT_EQ(CopiedFiles, "QZDRV.DLL,QZUI.DLL,QZHELP.HLP,QZ_LITE,");
@@ -150,7 +152,8 @@ TEST_F(Make32PrinterUITest, NoMonitorLineMeansNoMonitorWhateverTheCallerAsked) {
   EXPECT_EQ(printers[0].attributes & platform::kPrinterAttributeEnableBidi, 0u);
   const std::string drivers = ReadFile(root_.File("spool/drivers.ini"));
   EXPECT_NE(drivers.find("W32X86\\QZ_LITE"), std::string::npos) << drivers;
-  EXPECT_EQ(ReadFile(root_.File("spool/monitors.ini")).find("Lumetra QZ Monitor"), std::string::npos);
+  EXPECT_EQ(ReadFile(root_.File("spool/monitors.ini")).find("Lumetra QZ Monitor"),
+            std::string::npos);
 }
 
 TEST_F(Make32PrinterUITest, ExistingQueueIsRenewed) {

@@ -14,8 +14,8 @@ namespace {
 
 using platform::kServiceRunning;
 using platform::kServiceStartPending;
-using platform::kServiceStopPending;
 using platform::kServiceStopped;
+using platform::kServiceStopPending;
 using testsupport::ScriptedServiceManager;
 using testsupport::Status;
 

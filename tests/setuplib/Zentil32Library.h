@@ -14,8 +14,8 @@ class Zentil32Library {
   Zentil32Library() : module_(dlopen(ZENTIL32_PATH, RTLD_NOW | RTLD_LOCAL)) {
     if (module_ == nullptr) throw std::runtime_error(dlerror());
     make32Printer_ = reinterpret_cast<int32_t (*)()>(dlsym(module_, "Make32Printer"));
-    make32PrinterUI_ =
-        reinterpret_cast<int32_t (*)(intptr_t, const char*, int32_t)>(dlsym(module_, "Make32PrinterUI"));
+    make32PrinterUI_ = reinterpret_cast<int32_t (*)(intptr_t, const char*, int32_t)>(
+        dlsym(module_, "Make32PrinterUI"));
     get32OsVer_ = reinterpret_cast<uint32_t (*)()>(dlsym(module_, "Get32OSVer"));
   }
   ~Zentil32Library() { dlclose(module_); }

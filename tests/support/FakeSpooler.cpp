@@ -55,8 +55,7 @@ platform::PrinterHandle FakeSpooler::AddPrinter(const platform::PrinterInfo2&) {
 }
 bool FakeSpooler::AddPrinterDriver(uint32_t, const platform::DriverInfo3&) { return Unsupported(); }
 bool FakeSpooler::AddMonitor(const platform::MonitorInfo2&) { return Unsupported(); }
-bool FakeSpooler::GetPrinterDriverDirectory(const std::string&, uint32_t, uint32_t*,
-                                            std::string*) {
+bool FakeSpooler::GetPrinterDriverDirectory(const std::string&, uint32_t, uint32_t*, std::string*) {
   return Unsupported();
 }
 int32_t FakeSpooler::DocumentProperties(platform::PrinterHandle, const std::string&,
@@ -99,7 +98,8 @@ bool FakeSpooler::AbortPrinter(platform::PrinterHandle) {
 bool FakeSpooler::GetJob(platform::PrinterHandle, uint32_t jobId, uint32_t bufferSize,
                          uint32_t* needed, platform::JobInfo2* info) {
   calls.push_back("getjob " + std::to_string(bufferSize));
-  if (jobId != kJobId || jobRecords.empty()) return platform::Fail(platform::kErrorInvalidParameter);
+  if (jobId != kJobId || jobRecords.empty())
+    return platform::Fail(platform::kErrorInvalidParameter);
   *needed = 160;
   if (bufferSize < *needed) return platform::Fail(platform::kErrorInsufficientBuffer);
   *info = jobRecords.front();

@@ -48,14 +48,13 @@ class FakeSpooler : public platform::Spooler {
   bool GetPrinterDriverDirectory(const std::string&, uint32_t, uint32_t*, std::string*) override;
   int32_t DocumentProperties(platform::PrinterHandle, const std::string&, std::vector<uint8_t>*,
                              const std::vector<uint8_t>*, uint32_t) override;
-  uint32_t StartDocPrinter(platform::PrinterHandle handle,
-                           const platform::DocInfo1& info) override;
+  uint32_t StartDocPrinter(platform::PrinterHandle handle, const platform::DocInfo1& info) override;
   bool WritePrinter(platform::PrinterHandle handle, const void* data, uint32_t count,
                     uint32_t* written) override;
   bool EndDocPrinter(platform::PrinterHandle handle) override;
   bool AbortPrinter(platform::PrinterHandle handle) override;
-  bool GetJob(platform::PrinterHandle handle, uint32_t jobId, uint32_t bufferSize,
-              uint32_t* needed, platform::JobInfo2* info) override;
+  bool GetJob(platform::PrinterHandle handle, uint32_t jobId, uint32_t bufferSize, uint32_t* needed,
+              platform::JobInfo2* info) override;
   bool SetJob(platform::PrinterHandle handle, uint32_t jobId, uint32_t command) override;
   bool GetDefaultPrinter(std::string* name) override;
   bool SetDefaultPrinter(const std::string& name) override;

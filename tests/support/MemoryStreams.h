@@ -21,11 +21,9 @@ class MemorySource : public platform::ByteSource {
   MemorySource(const uint8_t* data, size_t size) : data_(data), size_(size) {}
 
   long Read(uint8_t* buffer, size_t size) override {
-    if (position_ >= failAfter_)
-      return -1;
+    if (position_ >= failAfter_) return -1;
     const size_t n = std::min({size, piece_, size_ - position_, failAfter_ - position_});
-    if (n != 0)
-      std::memcpy(buffer, data_ + position_, n);
+    if (n != 0) std::memcpy(buffer, data_ + position_, n);
     position_ += n;
     return static_cast<long>(n);
   }
@@ -44,8 +42,7 @@ class VectorSink : public platform::ByteSink {
   explicit VectorSink(std::vector<uint8_t>* out, size_t room = SIZE_MAX) : out_(out), room_(room) {}
 
   bool Write(const uint8_t* data, size_t size) override {
-    if (size > room_ - out_->size())
-      return false;
+    if (size > room_ - out_->size()) return false;
     out_->insert(out_->end(), data, data + size);
     return true;
   }

@@ -66,8 +66,7 @@ bool ScriptedServiceManager::ControlService(ServiceHandle service, uint32_t cont
   return true;
 }
 
-bool ScriptedServiceManager::StartService(ServiceHandle service,
-                                          const std::vector<std::string>&) {
+bool ScriptedServiceManager::StartService(ServiceHandle service, const std::vector<std::string>&) {
   if (service != kService) return Fail(platform::kErrorInvalidHandle);
   ++starts_;
   if (startError_ != 0) return Fail(startError_);

@@ -59,9 +59,10 @@ TEST_F(DwndocTest, EmptyNameTouchesNothing) {
 
 TEST_F(DwndocTest, FirmwarePackageWithDataBehindTheDescriptor) {
   const std::string content =
-      Descriptor("DownLoadDesc=Controller firmware\r\nDownLoadVersion=2.10\r\n"
-                 "EnableCommand=1\r\nDownLoadPrinter=Driver one\r\n"
-                 "[Printers]\r\nDriver one=model1.ico,1\r\nEmpty=\r\nOther=0\r\n") +
+      Descriptor(
+          "DownLoadDesc=Controller firmware\r\nDownLoadVersion=2.10\r\n"
+          "EnableCommand=1\r\nDownLoadPrinter=Driver one\r\n"
+          "[Printers]\r\nDriver one=model1.ico,1\r\nEmpty=\r\nOther=0\r\n") +
       "\x1A" + kData;
   auto document = std::make_unique<TMyDocumentFile>(Package("V210.QZF", content));
   EXPECT_EQ(document->Status, kStatusSuccess);
@@ -78,8 +79,8 @@ TEST_F(DwndocTest, FirmwarePackageWithDataBehindTheDescriptor) {
 }
 
 TEST_F(DwndocTest, CompressedAndPlainPackagesGiveTheSameData) {
-  const std::string content = Descriptor("DownLoadDesc=x\r\n") + "\x1A" +
-                              std::string(20000, 'A') + kData + std::string(5000, '\0');
+  const std::string content = Descriptor("DownLoadDesc=x\r\n") + "\x1A" + std::string(20000, 'A') +
+                              kData + std::string(5000, '\0');
   TMyDocumentFile plain(Package("plain.qzf", content));
   TMyDocumentFile compressed(testsupport::WriteCompressed(root_.File("pkg/packed.qzf"), content));
   EXPECT_EQ(compressed.Status, kStatusSuccess);
@@ -96,9 +97,11 @@ TEST_F(DwndocTest, DescriptorReadingRules) {
       {"", {"?"}, 1},
       {"DownLoadPrinter=\r\nEnableCommand=0\r\n", {""}, 0},
       {"DownLoadPrinter=\"Driver one\",\"Driver two\"\r\nEnableCommand=abc\r\n",
-       {"Driver one", "Driver two"}, 1},
+       {"Driver one", "Driver two"},
+       1},
       {"DownLoadPrinter=ORVELLA Color Lumetra QZ\r\nEnableCommand=0x0\r\n",
-       {"ORVELLA Color Lumetra QZ"}, 0},
+       {"ORVELLA Color Lumetra QZ"},
+       0},
       {"EnableCommand=2\r\n", {"?"}, 1},
   };
   for (const Case& c : cases) {
@@ -118,8 +121,9 @@ TEST_F(DwndocTest, LowerCaseFileFormatCounts) {
 
 TEST_F(DwndocTest, DataLieBehindTheDescriptorUnlessAnotherFileIsNamed) {
   const std::string package = Package("FIRM.QZF", "");
-  for (const std::string& value : {std::string("?"), std::string(""),
-                                   std::string("C:\\ELSEWHERE\\FIRM.QZF"), std::string("FIRM.QZF")}) {
+  for (const std::string& value :
+       {std::string("?"), std::string(""), std::string("C:\\ELSEWHERE\\FIRM.QZF"),
+        std::string("FIRM.QZF")}) {
     const std::string content = Descriptor("DownLoadFile=" + value + "\r\n") + "\x1A" + kData;
     WriteFile(package, content);
     TMyDocumentFile document(package);
@@ -149,8 +153,8 @@ TEST_F(DwndocTest, MissingDataFileLeavesNoTemporaryFile) {
 }
 
 TEST_F(DwndocTest, ExpansionFailuresLeaveNoTemporaryFile) {
-  std::string damaged = ReadFile(testsupport::WriteCompressed(root_.File("pkg/ok.qzf"),
-                                                              std::string(10000, 'q')));
+  std::string damaged =
+      ReadFile(testsupport::WriteCompressed(root_.File("pkg/ok.qzf"), std::string(10000, 'q')));
   damaged.resize(damaged.size() / 2);  // truncated compressed data
   for (const std::string& path : {root_.File("pkg/missing.qzf"), Package("cut.qz_", damaged)}) {
     TMyDocumentFile document(path);

@@ -48,7 +48,9 @@ class RecordingHost : public TDownloadHost, public TProgressView {
   bool InitializeMemory() const override { return initializeMemory; }
   const TMyDocumentFile& Document() const override { return *document; }
   void SetDownloadStatus(uint16_t value) override { status = value; }
-  void SetAction(const std::string& text) override { actions.push_back(platform::Cp932ToUtf8(text)); }
+  void SetAction(const std::string& text) override {
+    actions.push_back(platform::Cp932ToUtf8(text));
+  }
   void SetProgressRange(int, int, int) override {}
   void SetProgressPosition(int position) override { positions.push_back(position); }
   void CloseDialog() override { closed = true; }
@@ -115,9 +117,9 @@ TEST_F(PrnthredTest, JobFileLayouts) {
   for (const Case& c : cases) {
     WriteFile(root_.File("data.bin"), c.file);
     WriteFile(root_.File("job.tmp"), "");
-    EXPECT_EQ(TPrintAbortDlg::BuildJobFile("C:\\job.tmp", "C:\\data.bin", c.skip, c.wrap,
-                                           c.initialize),
-              c.expected.size())
+    EXPECT_EQ(
+        TPrintAbortDlg::BuildJobFile("C:\\job.tmp", "C:\\data.bin", c.skip, c.wrap, c.initialize),
+        c.expected.size())
         << c.name;
     EXPECT_EQ(ReadFile(root_.File("job.tmp")), c.expected) << c.name;
   }
@@ -186,8 +188,9 @@ TEST_F(PrnthredTest, WrapNeedsPrinterSettingsAndPackage) {
   for (const Case& c : cases) {
     testsupport::FakeSpooler spooler;
     const std::string data = Bytes(100);
-    WriteFile(root_.File("pkg.qzf"), std::string("[KV_DownLoad]\r\nFileFormat=QZF\r\nEnableCommand=") +
-                                         (c.enableCommand ? "1" : "0") + "\r\n\x1A" + data);
+    WriteFile(root_.File("pkg.qzf"),
+              std::string("[KV_DownLoad]\r\nFileFormat=QZF\r\nEnableCommand=") +
+                  (c.enableCommand ? "1" : "0") + "\r\n\x1A" + data);
     host_.document = std::make_unique<TMyDocumentFile>(root_.File("pkg.qzf"));
     host_.takesCommand = c.takesCommand;
     host_.commandEnabled = c.commandEnabled;
@@ -223,8 +226,8 @@ TEST_F(PrnthredTest, FailedWriteAbortsTheJob) {
   UsePackage(Bytes(2000), false);
   Run();
   EXPECT_EQ(host_.status, kStatusWriteFailed);
-  EXPECT_EQ(spooler.calls, (std::vector<std::string>{spooler.calls[0], spooler.calls[1], "write 512",
-                                                     "write 512", "abort", "close"}));
+  EXPECT_EQ(spooler.calls, (std::vector<std::string>{spooler.calls[0], spooler.calls[1],
+                                                     "write 512", "write 512", "abort", "close"}));
   EXPECT_TRUE(host_.closed);
   EXPECT_EQ(StrayTempFiles(), 0u);
 }
@@ -253,7 +256,8 @@ platform::JobInfo2 Job(uint32_t status, uint32_t size, uint32_t pages = 0) {
 
 TEST_F(PrnthredTest, AbortWhileMonitoringCancelsTheJob) {
   testsupport::FakeSpooler spooler;
-  spooler.jobRecords = {Job(platform::kJobStatusPrinting, 100), Job(platform::kJobStatusPrinting, 100)};
+  spooler.jobRecords = {Job(platform::kJobStatusPrinting, 100),
+                        Job(platform::kJobStatusPrinting, 100)};
   clock_.onSleep = [&](int sleep) {
     if (sleep == 2) worker_->Terminate();
   };
@@ -274,11 +278,14 @@ TEST_F(PrnthredTest, MonitoringOutcomes) {
   } cases[] = {
       {"printed", {Job(platform::kJobStatusPrinted, 0)}, kStatusSuccess, 1},
       {"printed with an error bit",
-       {Job(platform::kJobStatusPrinted | platform::kJobStatusError, 0)}, kStatusPrintedWithErrors, 1},
+       {Job(platform::kJobStatusPrinted | platform::kJobStatusError, 0)},
+       kStatusPrintedWithErrors,
+       1},
       {"taken little by little",
        {Job(platform::kJobStatusPrinting, 300), Job(platform::kJobStatusPrinting, 150),
         Job(platform::kJobStatusPrinting, 0)},
-       kStatusSuccess, 3},
+       kStatusSuccess,
+       3},
       {"left the queue", {Job(platform::kJobStatusPrinting, 300)}, kStatusSuccess, 2},
   };
   for (const Case& c : cases) {

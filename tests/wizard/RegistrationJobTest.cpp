@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "classlib/TApplication.h"
+#include "classlib/TPrinter.h"
 #include "platform/CodePage.h"
 #include "tests/support/FakeSpooler.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/TempRoot.h"
 #include "tests/support/TestPrinters.h"
-#include "classlib/TPrinter.h"
 #include "wizard/WizardStrings.h"
 
 namespace {
@@ -68,24 +68,39 @@ TEST(RegistrationJob, RegisterValuesAreComputedClampedAndTruncated) {
     std::string line;
     double registers[6];
   } cases[] = {
-      {"relative, the example line", 1, Axis(0, 0, 0, 1.5, -0.5, 0.25), Axis(0, 0, 0, 2.0, -8.0, 0.3),
+      {"relative, the example line",
+       1,
+       Axis(0, 0, 0, 1.5, -0.5, 0.25),
+       Axis(0, 0, 0, 2.0, -8.0, 0.3),
        "@EJL SET ##EK = K907 ##RXC = 3 ##RXM = -1 ##RXY = 0 ##RYC = 16 ##RYM = -64 ##RYY = 2",
        {3.0, -1.0, 0.5, 16.0, -64.0, 2.4}},
-      {"relative, bounds", 1, Axis(0, 0, 0, 8.0, 8.25, -8.25), Axis(0, 0, 0, 8.0, 8.0625, -8.1),
+      {"relative, bounds",
+       1,
+       Axis(0, 0, 0, 8.0, 8.25, -8.25),
+       Axis(0, 0, 0, 8.0, 8.0625, -8.1),
        "@EJL SET ##EK = K907 ##RXC = 16 ##RXM = 16 ##RXY = -16 ##RYC = 64 ##RYM = 64 ##RYY = -64",
        {16.0, 16.0, -16.0, 64.0, 64.0, -64.0}},
-      {"relative, negative fractions", 1, Axis(0, 0, 0, -0.75, -0.4, 0.75),
+      {"relative, negative fractions",
+       1,
+       Axis(0, 0, 0, -0.75, -0.4, 0.75),
        Axis(0, 0, 0, -0.1, 0.0, 0.0),
        "@EJL SET ##EK = K907 ##RXC = -1 ##RXM = 0 ##RXY = 1 ##RYC = 0 ##RYM = 0 ##RYY = 0",
        {-1.5, -0.8, 1.5, -0.8, 0.0, 0.0}},
-      {"absolute, current plus correction", 0, Axis(30, -5, 0, 20.0, 0.5, -0.5),
+      {"absolute, current plus correction",
+       0,
+       Axis(30, -5, 0, 20.0, 0.5, -0.5),
        Axis(100, -100, 0, 4.5, -5.0, 0.0),
        "@EJL SET ##EK = K9 ##XC = 40 ##XM = -4 ##XY = 0 ##YC = 127 ##YM = -128 ##YY = 0",
        {40.0, -4.5, -0.5, 127.0, -128.0, 0.0}},
-      {"absolute, asymmetric Y bounds", -1, Axis(0, 0, 0, 0, 0, 0), Axis(127, -128, 120, 0, 0, 1.25),
+      {"absolute, asymmetric Y bounds",
+       -1,
+       Axis(0, 0, 0, 0, 0, 0),
+       Axis(127, -128, 120, 0, 0, 1.25),
        "@EJL SET ##EK = K9 ##XC = 0 ##XM = 0 ##XY = 0 ##YC = 127 ##YM = -128 ##YY = 127",
        {0.0, 0.0, 0.0, 127.0, -128.0, 127.0}},
-      {"absolute, no corrections sends the current values", 2, Axis(3, -7, 41, 0, 0, 0),
+      {"absolute, no corrections sends the current values",
+       2,
+       Axis(3, -7, 41, 0, 0, 0),
        Axis(-2, 5, -129, 0, 0, 0),
        "@EJL SET ##EK = K9 ##XC = 3 ##XM = -7 ##XY = 40 ##YC = -2 ##YM = 5 ##YY = -128",
        {3.0, -7.0, 40.0, -2.0, 5.0, -128.0}},
@@ -94,7 +109,8 @@ TEST(RegistrationJob, RegisterValuesAreComputedClampedAndTruncated) {
     double registers[6] = {};
     const std::string job = BuildRegistrationJob(registers, c.x, c.y, c.model);
     EXPECT_EQ(RegistrationLine(job), c.line) << c.name;
-    for (int i = 0; i < 6; ++i) EXPECT_DOUBLE_EQ(registers[i], c.registers[i]) << c.name << " " << i;
+    for (int i = 0; i < 6; ++i)
+      EXPECT_DOUBLE_EQ(registers[i], c.registers[i]) << c.name << " " << i;
     EXPECT_EQ(job, kEntry + "@EJL SE LA = ESC/P\r\n" + c.line + "\r\n@EJL EN LA = ESC/P\r\n" +
                        kEntry + kEntry)
         << c.name;
@@ -115,7 +131,11 @@ TEST(RegistrationJob, RecordsTakeTheUnclampedSum) {
     int32_t currentX[3], currentY[3];
   } cases[] = {
       {0, Axis(30, 0, 0, 20.0, -0.5, 0.75), Axis(1, 2, 3, 1.0, 0.5, -0.4), {50, 0, 0}, {7, 5, 0}},
-      {1, Axis(3, 0, -1, 0.75, -0.75, 0.0), Axis(0, 10, 0, 0.1, -0.1, 10.0), {4, -1, -1}, {0, 9, 80}},
+      {1,
+       Axis(3, 0, -1, 0.75, -0.75, 0.0),
+       Axis(0, 10, 0, 0.1, -0.1, 10.0),
+       {4, -1, -1},
+       {0, 9, 80}},
   };
   for (const Case& c : cases) {
     AxisValues x = c.x;
@@ -208,8 +228,8 @@ TEST_F(SendingTest, FailedSendShowsTheMessageAndKeepsTheRecords) {
       EXPECT_EQ(spooler.calls[i].substr(0, c.calls[i].size()), c.calls[i]);
     }
     ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].text, c.stringPresent ? platform::Utf8ToCp932("送信に失敗しました。")
-                                                   : "Printer error.");
+    EXPECT_EQ(boxes.shown[0].text,
+              c.stringPresent ? platform::Utf8ToCp932("送信に失敗しました。") : "Printer error.");
     EXPECT_EQ(boxes.shown[0].caption, kTitle);
     EXPECT_EQ(boxes.shown[0].style, MB_OK | MB_ICONERROR);
   }

@@ -17,9 +17,7 @@ void ClearDisplayEnvironment() {
   unsetenv("WAYLAND_DISPLAY");
 }
 
-void ExitWith(bool passed) {
-  std::exit(passed ? 0 : 1);
-}
+void ExitWith(bool passed) { std::exit(passed ? 0 : 1); }
 
 bool NoDisplayCreatesNothingAndAnswersBoxes() {
   ClearDisplayEnvironment();

@@ -53,8 +53,7 @@ long CopyThroughLz(const std::string& from, const std::string& to) {
 std::string RandomBytes(size_t size, uint32_t seed) {
   std::mt19937 random(seed);
   std::string bytes(size, '\0');
-  for (char& c : bytes)
-    c = static_cast<char>(random());
+  for (char& c : bytes) c = static_cast<char>(random());
   return bytes;
 }
 
@@ -64,8 +63,7 @@ std::string BinaryWithRuns() {
   for (int block = 0; block < 40; ++block) {
     bytes.append(3000 + block * 97, '\0');
     bytes.append(1500, '\xFF');
-    for (int record = 0; record < 50; ++record)
-      bytes += "\x01\x02REC" + std::to_string(record);
+    for (int record = 0; record < 50; ++record) bytes += "\x01\x02REC" + std::to_string(record);
     bytes += RandomBytes(300, block);
   }
   return bytes;
@@ -132,9 +130,7 @@ TEST(Lz, CreateReplacesTheTargetsContent) {
   EXPECT_EQ(ReadFile(root.File("TEMP/out")), "short");
 }
 
-std::string Cut(const std::string& data, size_t size) {
-  return data.substr(0, size);
-}
+std::string Cut(const std::string& data, size_t size) { return data.substr(0, size); }
 
 std::string Patched(std::string data, size_t at, char value) {
   data[at] = value;
@@ -224,8 +220,7 @@ TEST(Lz, ThreadsUseTheirOwnHandlesAtOnce) {
       }
     });
   }
-  for (std::thread& thread : threads)
-    thread.join();
+  for (std::thread& thread : threads) thread.join();
   for (size_t t = 0; t < results.size(); ++t) {
     EXPECT_EQ(results[t], static_cast<long>(original.size()));
     EXPECT_TRUE(ReadFile(root.File("TEMP/out" + std::to_string(t))) == original);

@@ -16,8 +16,7 @@ class SzddBuilder {
     return *this;
   }
   SzddBuilder& Literals(std::string_view text) {
-    for (const char c : text)
-      Literal(static_cast<uint8_t>(c));
+    for (const char c : text) Literal(static_cast<uint8_t>(c));
     return *this;
   }
   // Copies `length` (3..18) bytes from window position `position` (0..4095).
@@ -48,8 +47,7 @@ class SzddBuilder {
       tokens_.push_back(0);
       bit_ = 0;
     }
-    if (literal)
-      tokens_[control_] |= static_cast<uint8_t>(1u << bit_);
+    if (literal) tokens_[control_] |= static_cast<uint8_t>(1u << bit_);
     ++bit_;
   }
 
@@ -61,8 +59,7 @@ class SzddBuilder {
 
 // Sets the length field of SZDD data.
 inline void SetSzddLength(std::vector<uint8_t>& data, uint32_t length) {
-  for (int i = 0; i < 4; ++i)
-    data[10 + i] = static_cast<uint8_t>(length >> (8 * i));
+  for (int i = 0; i < 4; ++i) data[10 + i] = static_cast<uint8_t>(length >> (8 * i));
 }
 
 }  // namespace lztest

@@ -33,8 +33,7 @@ Expansion Expand(const std::vector<uint8_t>& data, size_t piece = SIZE_MAX) {
 
 std::string Pattern(size_t size) {
   std::string text;
-  for (size_t i = 0; i < size; ++i)
-    text += static_cast<char>('A' + i % 23);
+  for (size_t i = 0; i < size; ++i) text += static_cast<char>('A' + i % 23);
   return text;
 }
 
@@ -148,8 +147,7 @@ TEST(SzddDecoder, RejectsDamagedData) {
 
 TEST(SzddDecoder, OutputPastTheStatedLengthNeverReachesTheSink) {
   SzddBuilder tokens;
-  for (int i = 0; i < 100000; ++i)
-    tokens.Literal('a').Match(4080, 18);
+  for (int i = 0; i < 100000; ++i) tokens.Literal('a').Match(4080, 18);
   const uint32_t stated = 1000;
   std::vector<uint8_t> out;
   std::vector<uint8_t> data = tokens.Build(stated);
@@ -162,8 +160,7 @@ TEST(SzddDecoder, OutputPastTheStatedLengthNeverReachesTheSink) {
 
 TEST(SzddDecoder, ReportsReadAndWriteFailures) {
   SzddBuilder tokens;
-  for (int i = 0; i < 200000; ++i)
-    tokens.Literals("xyz").Match(4080, 18);
+  for (int i = 0; i < 200000; ++i) tokens.Literals("xyz").Match(4080, 18);
   const std::vector<uint8_t> data = tokens.Build();
   {
     std::vector<uint8_t> out;

@@ -61,9 +61,9 @@ TEST(Registry, SizesAndSubkeys) {
                                     platform::kKeyRead, &software),
             platform::kErrorSuccess);
   RegistryKey key = 0;
-  ASSERT_EQ(registry().RegOpenKeyEx(software, "Windows\\CurrentVersion", 0, platform::kKeyRead,
-                                    &key),
-            platform::kErrorSuccess);
+  ASSERT_EQ(
+      registry().RegOpenKeyEx(software, "Windows\\CurrentVersion", 0, platform::kKeyRead, &key),
+      platform::kErrorSuccess);
   size = 16;
   EXPECT_EQ(registry().RegQueryValueEx(key, "DevicePath", nullptr, &value, &size),
             platform::kErrorMoreData);

@@ -13,8 +13,8 @@
 namespace {
 
 using platform::ServiceHandle;
-using platform::ServiceStatus;
 using platform::serviceManager;
+using platform::ServiceStatus;
 using testsupport::TempRoot;
 
 class SpoolerService : public ::testing::Test {
@@ -111,8 +111,8 @@ TEST(ServiceManager, StoredStatesOutsideTheRangeReadAsRunning) {
 
 TEST(ScriptedServiceManager, FollowsItsScriptAndRecordsWhatItIsSent) {
   testsupport::ScriptedServiceManager scripted;
-  platform::ScopedServiceReplacement<platform::ServiceManager> guard(
-      platform::ServiceManagerSlot(), scripted);
+  platform::ScopedServiceReplacement<platform::ServiceManager> guard(platform::ServiceManagerSlot(),
+                                                                     scripted);
   scripted.SetScript({testsupport::Status(platform::kServiceStopPending, 1, 10),
                       testsupport::Status(platform::kServiceStopPending, 2, 10)});
   const ServiceHandle manager = serviceManager().OpenSCManager("", "", 0x11);

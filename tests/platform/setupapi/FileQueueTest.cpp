@@ -90,8 +90,8 @@ TEST_F(FileQueueTest, CopiesInQueueOrderWithTheirNotifications) {
   Source("A.DLL", "a");
   Source("B.DLL", "b");
   ASSERT_TRUE(Queue("A.DLL"));
-  ASSERT_TRUE(setupApi().SetupQueueCopy(queue_, "C:\\SRC\\", "B.DLL", "C:\\DEST\\SUB", "B2.DLL",
-                                        0));
+  ASSERT_TRUE(
+      setupApi().SetupQueueCopy(queue_, "C:\\SRC\\", "B.DLL", "C:\\DEST\\SUB", "B2.DLL", 0));
   EXPECT_TRUE(Commit(nullptr));
   EXPECT_EQ(events_, (std::vector<std::string>{
                          "1 42",
@@ -156,9 +156,9 @@ TEST_F(FileQueueTest, TheDisplaysUserSkipsOrRetriesAFailedCopy) {
   RecordingDisplay display;
   display.decisions = {CopyErrorDecision::kSkip};
   EXPECT_TRUE(Commit(&display));
-  EXPECT_EQ(display.calls, (std::vector<std::string>{
-                               "start 42", "copy C:\\DEST\\MISSING.DLL", "error 2", "end 2",
-                               "copy C:\\DEST\\B.DLL", "end 0", "done"}));
+  EXPECT_EQ(display.calls,
+            (std::vector<std::string>{"start 42", "copy C:\\DEST\\MISSING.DLL", "error 2", "end 2",
+                                      "copy C:\\DEST\\B.DLL", "end 0", "done"}));
   EXPECT_EQ(ReadFile(root_.File("DEST/B.DLL")), "b");
 
   // Retry: the user puts the file in place before answering.
@@ -221,8 +221,7 @@ TEST(DefaultQueueCallback, AnswersAsTheSystemDoes) {
             1u);
   EXPECT_EQ(setupApi().SetupDefaultQueueCallback(alone, platform::kNotifyStartCopy, &paths, 0),
             platform::kFileOpDoIt);
-  EXPECT_EQ(setupApi().SetupDefaultQueueCallback(alone, platform::kNotifyEndCopy, &paths, 0),
-            0u);
+  EXPECT_EQ(setupApi().SetupDefaultQueueCallback(alone, platform::kNotifyEndCopy, &paths, 0), 0u);
   EXPECT_EQ(setupApi().SetupDefaultQueueCallback(alone, platform::kNotifyCopyError, &paths, 0),
             platform::kFileOpAbort);
   setupApi().SetupTermDefaultQueueCallback(alone);

@@ -30,8 +30,7 @@ std::string Sjis(const char* utf8) { return platform::Utf8ToCp932(utf8); }
 
 TEST(InfSyntax, LinesReadAsDriverInfFilesMeanThem) {
   const std::vector<SyntaxCase> cases = {
-      {"values split at commas and trimmed", "[S]\r\n  a =  b , c d ,e  \r\n",
-       {"a=b,c d,e"}},
+      {"values split at commas and trimmed", "[S]\r\n  a =  b , c d ,e  \r\n", {"a=b,c d,e"}},
       {"quotes keep commas, blanks and doubled quotes",
        "[S]\r\nk = \"x, \"\"y\"\" \" , z\r\n\"Quoted Key\" = 1\r\n",
        {"k=x, \"y\" ,z", "Quoted Key=1"}},
@@ -43,12 +42,15 @@ TEST(InfSyntax, LinesReadAsDriverInfFilesMeanThem) {
        "; a comment\r\n[S] ; after the header\r\nk = v ; note\r\nq = \"a;b\"\r\n;k2 = gone\r\n",
        {"k=v", "q=a;b"}},
       {"a final backslash joins the next line",
-       "[S]\r\nk = a,\\\r\n    b, \\\r\n c\r\nnext = 1\r\n", {"k=a,b,c", "next=1"}},
+       "[S]\r\nk = a,\\\r\n    b, \\\r\n c\r\nnext = 1\r\n",
+       {"k=a,b,c", "next=1"}},
       {"lines without a key", "[S]\r\nFILE.DLL\r\na, b\r\n", {"FILE.DLL=FILE.DLL", "=a,b"}},
-      {"empty values", "[S]\r\nnone =\r\ntwo = ,\r\nquoted = \"\"\r\n",
+      {"empty values",
+       "[S]\r\nnone =\r\ntwo = ,\r\nquoted = \"\"\r\n",
        {"none=", "two=,", "quoted="}},
       {"only the first = separates the key", "[S]\r\nk = a=b\r\n", {"k=a=b"}},
-      {"a section named twice goes on", "[S]\r\na=1\r\n[T]\r\nx=0\r\n[s]\r\nb=2\r\n",
+      {"a section named twice goes on",
+       "[S]\r\na=1\r\n[T]\r\nx=0\r\n[s]\r\nb=2\r\n",
        {"a=1", "b=2"}},
       {"line feeds alone end lines", "[S]\na=1\nb=2", {"a=1", "b=2"}},
       {"a trail byte 0x5C at the end of a line joins nothing",
@@ -74,9 +76,8 @@ TEST(InfSyntax, SectionNameWithTrailByte0x5DIsWhole) {
 
 TEST(InfFind, SectionsAndKeysWithoutRegardToCase) {
   TempRoot root;
-  const InfHandle inf =
-      OpenInf(WriteInf("T.INF", std::string(kVersionNt) +
-                                    "[Install]\r\nDataFile=A.PPD\r\nDriverFile=B.DLL\r\n"));
+  const InfHandle inf = OpenInf(WriteInf(
+      "T.INF", std::string(kVersionNt) + "[Install]\r\nDataFile=A.PPD\r\nDriverFile=B.DLL\r\n"));
   InfContext context;
   ASSERT_TRUE(setupApi().SetupFindFirstLine(inf, "iNSTALL", std::string("DRIVERfile"), &context));
   std::string text;
@@ -138,8 +139,8 @@ TEST(InfOpen, FaultsGiveTheErrorAndTheLine) {
   const std::vector<FaultCase> cases = {
       {"a line before any section", "\r\n; fine\r\nkey=1\r\n[Version]\r\n",
        platform::kErrorExpectedSectionName, 3},
-      {"a section header without its bracket",
-       std::string(kVersionNt) + "[Good]\r\n[Broken\r\n", platform::kErrorBadSectionNameLine, 4},
+      {"a section header without its bracket", std::string(kVersionNt) + "[Good]\r\n[Broken\r\n",
+       platform::kErrorBadSectionNameLine, 4},
       {"a section name too long", std::string(kVersionNt) + "[" + std::string(256, 'N') + "]\r\n",
        platform::kErrorSectionNameTooLong, 3},
       {"a quote left open", std::string(kVersionNt) + "[S]\r\nk=1\r\nk = \"open\r\n",

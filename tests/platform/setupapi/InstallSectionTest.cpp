@@ -33,8 +33,8 @@ class InstallSection : public ::testing::Test {
   }
   std::vector<std::string> Queued() {
     std::vector<std::string> copies;
-    const platform::QueueCallback list = [&](void*, uint32_t notification,
-                                             const FilePaths* paths, std::uintptr_t) -> uint32_t {
+    const platform::QueueCallback list = [&](void*, uint32_t notification, const FilePaths* paths,
+                                             std::uintptr_t) -> uint32_t {
       if (notification != platform::kNotifyStartCopy) return 1;
       copies.push_back(paths->target + " <- " + paths->source);
       return platform::kFileOpSkip;
@@ -49,11 +49,12 @@ class InstallSection : public ::testing::Test {
 };
 
 TEST_F(InstallSection, CopyFilesDirectivesAndTheirDestinations) {
-  Open("[Install]\r\nCopyFiles = Driver, Monitor, @SINGLE.PPD\r\nCopyFiles = Help\r\n"
-       "[Driver]\r\nDRV.DLL\r\nUI.DLL, UI.DL_\r\n"
-       "[Monitor]\r\nMON.DLL\r\n"
-       "[Help]\r\nHELP.HLP\r\n"
-       "[DestinationDirs]\r\nDefaultDestDir = 66000\r\nMonitor = 11\r\nHelp = 10, HELP\\QZ\r\n");
+  Open(
+      "[Install]\r\nCopyFiles = Driver, Monitor, @SINGLE.PPD\r\nCopyFiles = Help\r\n"
+      "[Driver]\r\nDRV.DLL\r\nUI.DLL, UI.DL_\r\n"
+      "[Monitor]\r\nMON.DLL\r\n"
+      "[Help]\r\nHELP.HLP\r\n"
+      "[DestinationDirs]\r\nDefaultDestDir = 66000\r\nMonitor = 11\r\nHelp = 10, HELP\\QZ\r\n");
   ASSERT_TRUE(setupApi().SetupSetDirectoryId(inf_, 66000, "C:\\DRIVERS"));
   ASSERT_TRUE(Install("install"));
   EXPECT_EQ(Queued(), (std::vector<std::string>{

@@ -81,8 +81,8 @@ class VerInstallFile : public ::testing::Test {
   }
   uint32_t Install(uint32_t flags, const std::string& current = "") {
     std::string temp = "x";
-    const uint32_t result = versionLibrary().VerInstallFile(
-        flags, "KVLMON.001", "KVLMON.DLL", kDriverFolder, system_, current, &temp);
+    const uint32_t result = versionLibrary().VerInstallFile(flags, "KVLMON.001", "KVLMON.DLL",
+                                                            kDriverFolder, system_, current, &temp);
     EXPECT_EQ(temp, "");
     return result;
   }
@@ -154,8 +154,8 @@ TEST_F(VerInstallFile, FailuresReportTheirBits) {
     platform::ScopedServiceReplacement<platform::System> guard(platform::SystemSlot(), refusing);
     EXPECT_EQ(Install(platform::kViffForceInstall), test.result);
   }
-  EXPECT_EQ(versionLibrary().VerInstallFile(0, "NONE.001", "KVLMON.DLL", kDriverFolder, system_,
-                                            "", nullptr),
+  EXPECT_EQ(versionLibrary().VerInstallFile(0, "NONE.001", "KVLMON.DLL", kDriverFolder, system_, "",
+                                            nullptr),
             platform::kVifCannotReadSrc);
   EXPECT_EQ(versionLibrary().VerInstallFile(0, "KVLMON.001", "KVLMON.DLL", kDriverFolder,
                                             "C:\\NOWHERE", "", nullptr),
