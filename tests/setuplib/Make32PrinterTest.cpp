@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -10,6 +14,7 @@
 #include "platform/LastError.h"
 #include "platform/Profile.h"
 #include "platform/System.h"
+#include "platform/SystemRoot.h"
 #include "platform/spooler/Spooler.h"
 #include "tests/setuplib/SetupFixture.h"
 #include "tests/setuplib/Zentil32Library.h"
@@ -280,6 +285,58 @@ TEST(Make32PrinterUI, WithoutADisplayTheDialogCannotOpenAndNothingIsInstalled) {
   EXPECT_FALSE(FileExists(root.File("WINDOWS/SYSTEM32/SPOOL/DRIVERS/W32X86/QZDRV.DLL")));
   EXPECT_FALSE(FileExists(root.File("WINDOWS/INF/ORVQZ.INF")));
   EXPECT_TRUE(testsupport::InstalledPrinters().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Holds an advisory lock on a file for its lifetime: the file is in use.
+class FileInUse {
+ public:
+  explicit FileInUse(const std::string& hostPath) : fd_(::open(hostPath.c_str(), O_RDONLY)) {
+    ::flock(fd_, LOCK_EX);
+  }
+  ~FileInUse() { ::close(fd_); }
+
+ private:
+  int fd_;
+};
+
+TEST(Make32Printer, MonitorLibraryInUseIsRenamedInstead) {
+  struct Case {
+    const char* name;
+    uint32_t platformId, major, minor;
+    const char* systemFolder;
+    bool renamedAtOnce;
+  } cases[] = {
+      {"Windows NT 4.0: moved at once", 2, 4, 0, "WINDOWS/SYSTEM32", true},
+      {"Windows 98: renamed at the next start", 1, 4, 10, "WINDOWS/SYSTEM", false},
+  };
+  for (const Case& c : cases) {
+    TempRoot root;
+    root.SetVersion(c.platformId, c.major, c.minor);
+    SetupFolder setup;
+    setup.Write(root);
+    const std::string installed = root.File(std::string(c.systemFolder) + "/KVLMON.DLL");
+    testsupport::WriteFile(installed, "older monitor library");
+    const FileInUse inUse(installed);
+    EXPECT_EQ(Library().Make32Printer(), c.platformId == 1 ? 0x0010 : 0x8002) << c.name;
+    EXPECT_EQ(ReadLog(), CompleteLog("Success")) << c.name;
+    const std::string driverFolder =
+        c.platformId == 1 ? std::string("C:\\WINDOWS\\SYSTEM")
+                          : std::string("C:\\WINDOWS\\SYSTEM32\\SPOOL\\DRIVERS\\W32X86");
+    const std::string rename = platform::profile().GetString(
+        "Rename", driverFolder + "\\KVLMON.DLL", "", 300, "Wininit.ini");
+    if (c.renamedAtOnce) {
+      EXPECT_EQ(ReadFile(platform::HostPath(driverFolder + "\\KVLMON.DLL")),
+                "language monitor library");
+      EXPECT_EQ(rename, "") << c.name;
+    } else {
+      EXPECT_EQ(rename, driverFolder + "\\KVLMON.001") << c.name;
+      EXPECT_EQ(ReadFile(installed), "older monitor library") << c.name;
+    }
+  }
 }
 
 }  // namespace
