@@ -18,7 +18,11 @@ using testsupport::TempRoot;
 using testsupport::WriteFile;
 using Strings = std::vector<std::string>;
 
-const std::string kData("\x00\x01\x02\x1A\xFFfirmware data\x1A\r\n[KV_DownLoad]\r\nend", 38);
+// Data with a zero byte, end marks and a section header of its own: none of it is descriptor.
+constexpr char kDataBytes[] =
+    "\x00\x01\x02\x1A\xFF"
+    "firmware data\x1A\r\n[KV_DownLoad]\r\nend";
+const std::string kData(kDataBytes, sizeof kDataBytes - 1);
 
 std::string Descriptor(const std::string& lines) {
   return "[KV_DownLoad]\r\nFileFormat=QZF\r\n" + lines;

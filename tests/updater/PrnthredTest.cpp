@@ -298,7 +298,9 @@ TEST_F(PrnthredTest, MonitoringOutcomes) {
     Run();
     EXPECT_EQ(host_.status, c.status) << c.name;
     EXPECT_EQ(clock_.sleeps - sleepsBefore, c.polls) << c.name;
-    if (c.status == kStatusSuccess) EXPECT_EQ(host_.positions.back(), 100) << c.name;
+    if (c.status == kStatusSuccess) {
+      EXPECT_EQ(host_.positions.back(), 100) << c.name;
+    }
   }
 }
 
