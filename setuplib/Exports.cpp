@@ -1,21 +1,9 @@
 #include "setuplib/Exports.h"
 
-#include <dlfcn.h>
-
-#include "setuplib/Globals.h"
 #include "setuplib/OsVersion.h"
 
-namespace {
-
-// Runs when a process loads the library.
-__attribute__((constructor)) void OnLibraryLoad() {
-  Dl_info info{};
-  dladdr(reinterpret_cast<void*>(&OnLibraryLoad), &info);
-  AttachLibrary(reinterpret_cast<uintptr_t>(info.dli_fbase));
-}
-
-}  // namespace
-
+// Make32Printer and Make32PrinterUI are defined with their installations (SetupIniInstall.cpp,
+// InfInstall.cpp); the library's start-up is in Globals.cpp.
 extern "C" {
 
 uint32_t Get32OSVer(void) { return ClassifyOs(); }

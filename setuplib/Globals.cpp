@@ -1,12 +1,13 @@
 #include "setuplib/Globals.h"
 
-// Constant-initialised, so they are ready before any load-time code of the library runs.
-constinit uintptr_t ModuleInstance = 0;
-constinit std::string SelectedModel;
-constinit std::string DriverInfoSection;
-constinit std::string ModelList;
-constinit std::string CopiedFiles;
-constinit bool SpoolerRestartFailed = false;
+#include <dlfcn.h>
+
+uintptr_t ModuleInstance = 0;
+std::string SelectedModel;
+std::string DriverInfoSection;
+std::string ModelList;
+std::string CopiedFiles;
+bool SpoolerRestartFailed = false;
 
 void AttachLibrary(uintptr_t moduleInstance) {
   SelectedModel.clear();
@@ -14,3 +15,16 @@ void AttachLibrary(uintptr_t moduleInstance) {
   ModelList.clear();
   ModuleInstance = moduleInstance;
 }
+
+namespace {
+
+// Runs when a process loads the library. Defined after the globals, so they are made first.
+struct LibraryAttach {
+  LibraryAttach() {
+    Dl_info info{};
+    dladdr(reinterpret_cast<void*>(&AttachLibrary), &info);
+    AttachLibrary(reinterpret_cast<uintptr_t>(info.dli_fbase));
+  }
+} libraryAttach;
+
+}  // namespace
