@@ -5,7 +5,6 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 cmake --preset default
 cmake --build --preset default -j "$(nproc)"
-ctest --preset default -j "$(nproc)"
 
 # The fuzzers, built with clang, each run briefly over its seed corpus: they keep building and
 # the decoders meet the corpus without a sanitizer report.
@@ -16,3 +15,5 @@ for fuzzer in szdd inf; do
   "build-fuzz/fuzz/${fuzzer}_fuzzer" "$found" "fuzz/corpus/$fuzzer" -max_total_time=15 2>&1 | tail -n 1
   rm -rf "$found"
 done
+
+ctest --preset default -j "$(nproc)"
