@@ -2,9 +2,7 @@
 // opened. Safe to use from any thread.
 #pragma once
 
-#include <mutex>
-#include <optional>
-#include <unordered_map>
+#include "platform/HandleTable.h"
 
 namespace platform {
 
@@ -13,19 +11,8 @@ struct LzFile {
   bool forReading = false;
 };
 
-class LzHandleTable {
- public:
-  // The new handle (>= 0), never one that is still open.
-  int Add(LzFile file);
-  std::optional<LzFile> Find(int handle) const;
-  // The file the handle stood for, which the caller closes.
-  std::optional<LzFile> Remove(int handle);
-
- private:
-  mutable std::mutex mutex_;
-  std::unordered_map<int, LzFile> files_;
-  int next_ = 0;
-};
+// Handles count from 0; Remove gives back the file, which the caller closes.
+using LzHandleTable = HandleTable<int, LzFile>;
 
 LzHandleTable& LzHandles();
 

@@ -1,12 +1,11 @@
 #include <unistd.h>
 
-#include <mutex>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/CodePage.h"
 #include "platform/ErrorCodes.h"
+#include "platform/HandleTable.h"
 #include "platform/Profile.h"
 #include "platform/SystemRoot.h"
 #include "platform/registry/Registry.h"
@@ -84,35 +83,14 @@ std::optional<std::string> ValueOf(const std::string& path, const std::string& n
 }
 
 // Opened keys of this process, by their full path.
-class KeyTable {
- public:
-  RegistryKey Add(std::string path) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    const RegistryKey key = next_++;
-    paths_.emplace(key, std::move(path));
-    return key;
-  }
-  std::optional<std::string> PathOf(RegistryKey key) {
-    if (const char* root = RootName(key)) return std::string(root);
-    std::lock_guard<std::mutex> lock(mutex_);
-    const auto found = paths_.find(key);
-    if (found == paths_.end()) return std::nullopt;
-    return found->second;
-  }
-  bool Remove(RegistryKey key) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return paths_.erase(key) != 0;
-  }
-
- private:
-  std::mutex mutex_;
-  RegistryKey next_ = 1;
-  std::unordered_map<RegistryKey, std::string> paths_;
-};
-
-KeyTable& Keys() {
-  static KeyTable table;
+HandleTable<RegistryKey, std::string>& Keys() {
+  static HandleTable<RegistryKey, std::string> table(1);
   return table;
+}
+
+std::optional<std::string> PathOf(RegistryKey key) {
+  if (const char* root = RootName(key)) return std::string(root);
+  return Keys().Find(key);
 }
 
 std::string TrimBackslashes(std::string_view path) {
@@ -125,7 +103,7 @@ std::string TrimBackslashes(std::string_view path) {
 
 uint32_t FileRegistry::RegOpenKeyEx(RegistryKey key, const std::string& subKey, uint32_t, uint32_t,
                                     RegistryKey* result) {
-  const std::optional<std::string> base = Keys().PathOf(key);
+  const std::optional<std::string> base = PathOf(key);
   if (!base) return kErrorInvalidHandle;
   const std::string relative = TrimBackslashes(subKey);
   const std::string path = relative.empty() ? *base : *base + "\\" + relative;
@@ -136,7 +114,7 @@ uint32_t FileRegistry::RegOpenKeyEx(RegistryKey key, const std::string& subKey, 
 
 uint32_t FileRegistry::RegQueryValueEx(RegistryKey key, const std::string& valueName,
                                        uint32_t* type, std::string* data, uint32_t* size) {
-  const std::optional<std::string> path = Keys().PathOf(key);
+  const std::optional<std::string> path = PathOf(key);
   if (!path) return kErrorInvalidHandle;
   if (data != nullptr && size == nullptr) return kErrorInvalidParameter;
   const std::optional<std::string> value = ValueOf(*path, valueName);
@@ -153,7 +131,7 @@ uint32_t FileRegistry::RegQueryValueEx(RegistryKey key, const std::string& value
 
 uint32_t FileRegistry::RegCloseKey(RegistryKey key) {
   if (RootName(key) != nullptr) return kErrorSuccess;
-  return Keys().Remove(key) ? kErrorSuccess : kErrorInvalidHandle;
+  return Keys().Remove(key).has_value() ? kErrorSuccess : kErrorInvalidHandle;
 }
 
 ServiceSlot<Registry>& RegistrySlot() {

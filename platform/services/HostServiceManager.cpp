@@ -1,11 +1,10 @@
-#include <mutex>
-#include <unordered_map>
+#include "platform/services/ServiceManager.h"
 
 #include "platform/CodePage.h"
 #include "platform/ErrorCodes.h"
+#include "platform/HandleTable.h"
 #include "platform/LastError.h"
 #include "platform/System.h"
-#include "platform/services/ServiceManager.h"
 #include "platform/spooler/SpoolerService.h"
 
 namespace platform {
@@ -19,35 +18,14 @@ enum class HandleKind { kManager, kSpooler };
 
 uint32_t SpoolerState() { return SpoolerServiceRunning() ? kServiceRunning : kServiceStopped; }
 
-// The open handles of this process; numbers are never reused.
-class HandleTable {
- public:
-  ServiceHandle Add(HandleKind kind) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    const ServiceHandle handle = next_++;
-    kinds_.emplace(handle, kind);
-    return handle;
-  }
-  bool Is(ServiceHandle handle, HandleKind kind) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    const auto found = kinds_.find(handle);
-    return found != kinds_.end() && found->second == kind;
-  }
-  bool Remove(ServiceHandle handle) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return kinds_.erase(handle) != 0;
-  }
+using ServiceHandles = HandleTable<ServiceHandle, HandleKind>;
 
- private:
-  std::mutex mutex_;
-  ServiceHandle next_ = 1;
-  std::unordered_map<ServiceHandle, HandleKind> kinds_;
-};
-
-HandleTable& Handles() {
-  static HandleTable table;
+ServiceHandles& Handles() {
+  static ServiceHandles table(1);
   return table;
 }
+
+bool IsOpen(ServiceHandle handle, HandleKind kind) { return Handles().Find(handle) == kind; }
 
 ServiceStatus StatusOf(uint32_t state) {
   ServiceStatus status;
@@ -78,20 +56,20 @@ ServiceHandle HostServiceManager::OpenSCManager(const std::string& machine,
 
 ServiceHandle HostServiceManager::OpenService(ServiceHandle manager, const std::string& name,
                                               uint32_t) {
-  if (!Handles().Is(manager, HandleKind::kManager)) return Fail(kErrorInvalidHandle), 0;
+  if (!IsOpen(manager, HandleKind::kManager)) return Fail(kErrorInvalidHandle), 0;
   if (!EqualsNoCase(name, kSpoolerServiceName)) return Fail(kErrorServiceDoesNotExist), 0;
   return Handles().Add(HandleKind::kSpooler);
 }
 
 bool HostServiceManager::QueryServiceStatus(ServiceHandle service, ServiceStatus* status) {
-  if (!Handles().Is(service, HandleKind::kSpooler)) return Fail(kErrorInvalidHandle);
+  if (!IsOpen(service, HandleKind::kSpooler)) return Fail(kErrorInvalidHandle);
   *status = StatusOf(SpoolerState());
   return true;
 }
 
 bool HostServiceManager::ControlService(ServiceHandle service, uint32_t control,
                                         ServiceStatus* status) {
-  if (!Handles().Is(service, HandleKind::kSpooler)) return Fail(kErrorInvalidHandle);
+  if (!IsOpen(service, HandleKind::kSpooler)) return Fail(kErrorInvalidHandle);
   const uint32_t state = SpoolerState();
   if (control == kServiceControlInterrogate) {
     *status = StatusOf(state);
@@ -105,13 +83,13 @@ bool HostServiceManager::ControlService(ServiceHandle service, uint32_t control,
 }
 
 bool HostServiceManager::StartService(ServiceHandle service, const std::vector<std::string>&) {
-  if (!Handles().Is(service, HandleKind::kSpooler)) return Fail(kErrorInvalidHandle);
+  if (!IsOpen(service, HandleKind::kSpooler)) return Fail(kErrorInvalidHandle);
   if (SpoolerState() == kServiceRunning) return Fail(kErrorServiceAlreadyRunning);
   return SetSpoolerServiceState(kServiceRunning);
 }
 
 bool HostServiceManager::CloseServiceHandle(ServiceHandle handle) {
-  if (!Handles().Remove(handle)) return Fail(kErrorInvalidHandle);
+  if (!Handles().Remove(handle).has_value()) return Fail(kErrorInvalidHandle);
   return true;
 }
 
