@@ -18,7 +18,7 @@ inline constexpr uint32_t HELP_CONTEXT = 0x0001;   // datum: the context number
 inline constexpr uint32_t HELP_QUIT = 0x0002;      // closes the help window
 inline constexpr uint32_t HELP_CONTENTS = 0x0003;  // the contents page (also HELP_INDEX)
 inline constexpr uint32_t HELP_INDEX = 0x0003;
-inline constexpr uint32_t HELP_FINDER = 0x000B;    // the contents page as well
+inline constexpr uint32_t HELP_FINDER = 0x000B;  // the contents page as well
 
 struct HelpRequest {
   uintptr_t owner = 0;   // the window that asks, 0 for none

@@ -41,8 +41,8 @@ TEST(NamedLock, DestructorReleases) {
 
 TEST(NamedLock, OnlyBareNames) {
   testsupport::TempRoot root;
-  for (const char* bad : {"", ".", "..", "../KESTRUP", "a/b", "a\\b", "C:KESTRUP", "/tmp/x",
-                          "Global\\KESTRUP"}) {
+  for (const char* bad :
+       {"", ".", "..", "../KESTRUP", "a/b", "a\\b", "C:KESTRUP", "/tmp/x", "Global\\KESTRUP"}) {
     TNamedLock lock;
     EXPECT_FALSE(TNamedLock::IsBareName(bad)) << bad;
     EXPECT_FALSE(lock.Acquire(bad)) << bad;

@@ -26,8 +26,8 @@ class RecordedCursor : public TCursorHost {
     windows.emplace_back(window, cursor);
   }
 
-  std::vector<TCursor> screen;                            // every screen cursor set, in order
-  std::vector<std::pair<uintptr_t, TCursor>> windows;     // every window cursor set, in order
+  std::vector<TCursor> screen;                         // every screen cursor set, in order
+  std::vector<std::pair<uintptr_t, TCursor>> windows;  // every window cursor set, in order
 };
 
 }  // namespace testsupport
