@@ -1,6 +1,6 @@
-// The single-instance rule of both programs (spec Conventions "Single instance"), adapted: the
-// named mutex is a lock in the system root (classlib/NamedLock.h) and the first instance listens
-// on a local socket through which a second start asks it to bring its window to the top.
+// One running instance per program and system root: the named mutex is a lock in the system
+// root (classlib/NamedLock.h), and the first instance listens on a local socket through which a
+// second start asks it to bring its window to the top.
 //
 //   QtSingleInstance instance("KESTRUP");
 //   if (!instance.Start()) return 1;          // another instance runs; it has been asked to raise
