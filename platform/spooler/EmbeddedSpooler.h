@@ -9,10 +9,10 @@
 // (SettingsChange.h).
 //
 // Checks made where the original leaves the outcome to the machine: a printer name must not be
-// empty nor hold "," (it is a field of the default-printer entry) or "\"; file names given to
-// AddPrinterDriver and AddMonitor must lie in their folder (a name that climbs out of it fails
-// with 5); the data type of a printer is one the print processor knows ("RAW", "TEXT", the
-// "RAW [FF ...]" and "NT EMF 1.00x" kinds), though jobs accept only "RAW".
+// empty nor hold "," or a line break (it is a field of the one-line default-printer entry) or
+// "\"; file names given to AddPrinterDriver and AddMonitor must lie in their folder (a name that
+// climbs out of it fails with 5); the data type of a printer is one the print processor knows
+// ("RAW", "TEXT", the "RAW [FF ...]" and "NT EMF 1.00x" kinds), though jobs accept only "RAW".
 #pragma once
 
 #include <cstdint>

@@ -58,7 +58,8 @@ void AddUnique(std::vector<std::string>& ports, const std::string& port) {
 // The name of an unmapped port's file: no folder part, no "." or "..".
 bool IsPlainName(const std::string& name) {
   return !name.empty() && name != "." && name != ".." &&
-         name.find_first_of("/\\") == std::string::npos && name.find('\0') == std::string::npos;
+         FindFirstSingleByte(name, "/\\") == std::string::npos &&
+         name.find('\0') == std::string::npos;
 }
 
 bool IsAbsolute(const std::string& path) {

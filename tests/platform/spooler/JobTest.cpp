@@ -91,6 +91,20 @@ TEST_F(JobTest, MappedPortsWriteToTheirTargets) {
   spooler().ClosePrinter(handle);
 }
 
+TEST_F(JobTest, PortNameWithATrailByteLikeABackslashIsAPlainName) {
+  // "表示" in code page 932 is 95 5C 8E A6: its first trail byte is 0x5C.
+  const std::string port = "\x95\x5C\x8E\xA6:";
+  testsupport::WriteFile(root_.File("spool/ports.ini"),
+                         "[Ports]\r\nLPT1:=\r\n" + port + "=\r\n\r\n");
+  InstallPrinter("Display", port);
+  const PrinterHandle handle = Open("Display");
+  ASSERT_NE(spooler().StartDocPrinter(handle, DocInfo1{"Job", "", "RAW"}), 0u) << GetLastError();
+  ASSERT_TRUE(Write(handle, "to the port"));
+  ASSERT_TRUE(spooler().EndDocPrinter(handle));
+  spooler().ClosePrinter(handle);
+  EXPECT_EQ(testsupport::ReadFile(PortFile("\x95\x5C\x8E\xA6.out")), "to the port");
+}
+
 TEST_F(JobTest, ACharacterDeviceTakesTheJob) {
   InstallPrinter("Device", "LPT3:");
   MapPort("LPT3:", "/dev/null");
