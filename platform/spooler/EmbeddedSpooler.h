@@ -75,8 +75,13 @@ class EmbeddedSpooler : public Spooler {
   std::shared_ptr<Handle> Find(PrinterHandle handle);
   PrinterHandle Register(std::shared_ptr<Handle> handle);
   std::shared_ptr<SpoolerJob> RunningJob(PrinterHandle handle);
+  // Takes the job off the handle; nullptr with 6 or 3004.
+  std::shared_ptr<SpoolerJob> TakeJob(PrinterHandle handle);
+  void Forget(const SpoolerJob& job);
   // Ends the handle's job, passing on what it holds; false with the job's error.
   bool EndJob(PrinterHandle handle);
+  // Ends the handle's job early (AbortPrinter, ClosePrinter).
+  bool CancelJob(PrinterHandle handle);
   uint32_t JobsOf(const std::string& printerName);
   // The printer of the handle as stored now; false with 1801 when it has gone.
   bool ReadPrinter(const Handle& handle, PrinterInfo2* info);
@@ -85,7 +90,6 @@ class EmbeddedSpooler : public Spooler {
   std::map<PrinterHandle, std::shared_ptr<Handle>> handles_;
   std::map<uint32_t, std::shared_ptr<SpoolerJob>> jobs_;
   PrinterHandle nextHandle_ = 0x1000;
-  uint32_t nextJobId_ = 1;
 };
 
 }  // namespace platform

@@ -103,6 +103,7 @@ PortOutput::~PortOutput() {
 }
 
 bool PortOutput::Open() {
+  if (fd_ >= 0) return true;
   const int mode = replace_ ? O_TRUNC : O_APPEND;
   fd_ = ::open(hostPath_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | mode, 0644);
   return fd_ >= 0 || Fail(ErrorFromErrno(errno));
