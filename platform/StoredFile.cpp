@@ -164,6 +164,7 @@ bool RewriteFile(const std::string& hostPath, const std::function<bool(std::stri
   // The name is matched again under the lock: another writer may have just made the file under
   // another spelling.
   const std::string target = HostPath(hostPath);
+  if (target.empty()) return false;  // a name with a zero byte (HostPath set the error)
   RemoveLeftovers(target);
   std::string content;
   if (!ReadWholeFile(target, &content) && GetLastError() != kErrorFileNotFound) return false;

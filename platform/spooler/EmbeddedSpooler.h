@@ -1,12 +1,23 @@
 // The embedded spooler: the default Spooler. It needs nothing installed.
 //
 // Printers, drivers, monitors and the known ports are profile files in spool/ of the root
-// (SpoolStore.h); a printer name is data there and never part of a path. Jobs are printed
-// directly (SpoolerJob.h) and live in the process that started them: job ids increase within the
-// process, a job leaves the queue when it ends, is aborted or is cancelled, and a job record can
-// only be read while the job is under way (status kJobStatusPrinting, the bytes written so far,
-// no pages printed). Every change of a printer or of the default printer is broadcast
-// (SettingsChange.h).
+// (SpoolStore.h); a printer name is data there and never part of a path. Every change of a
+// printer or of the default printer is broadcast (SettingsChange.h).
+//
+// Jobs (SpoolerJob.h): job ids increase across all processes of the root. A job opens its target
+// when it starts, so a port that cannot be opened refuses StartDocPrinter, and a port that fails
+// later fails the write or, at the latest, EndDocPrinter. The jobs of one printer reach its port
+// one after another, each whole:
+//
+// - a job that finds its printer free prints directly: its bytes pass to the port as they are
+//   written; its record (status kJobStatusPrinting, the bytes written so far, no pages) is read
+//   while it is under way, and it leaves the queue when it ends, is aborted or is cancelled;
+// - Chosen here: a job that finds its printer busy (in this process or another) is queued
+//   rather than mixed into the port or made to wait in a call: its bytes go to a spool file, and
+//   after EndDocPrinter it stays in the queue, its record readable (the bytes not yet printed,
+//   no printed bit, no pages), until the process that holds the printer carries it to the port
+//   (JobQueue.h). SetJob cancel removes it with its spool file. GetJob and SetJob also reach a
+//   queued job of another process.
 //
 // Checks made where the original leaves the outcome to the machine: a printer name must not be
 // empty nor hold "," or a line break (it is a field of the one-line default-printer entry) or

@@ -21,8 +21,8 @@
 // A carrier is a thread of the process that took the lock. It prints the printer's ready jobs in
 // order, each whole, stops at a job still being written, lets the lock go and looks once more
 // (a job that became ready while it held the lock is then carried on by it or by its writer).
-// A process does not end before its carriers have finished (their threads are joined when the
-// spooler goes), so the job ahead's process carries the queue on even when it ends at once.
+// A process does not end before its carriers have finished (their threads are joined as the
+// process exits), so the job ahead's process carries the queue on even when it ends at once.
 // A carrier records its progress in the record after every piece it prints, so a carrier that
 // is killed leaves the rest of the job to the next one.
 //
