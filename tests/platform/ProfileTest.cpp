@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/ErrorCodes.h"
@@ -205,7 +206,9 @@ TEST_F(ProfileTest, TwoSpellingsOfOneNewFileMakeOneFile) {
     ::closedir(dir);
   }
   EXPECT_EQ(files, 1);
-  EXPECT_EQ(profile().GetKeyNames("S", 100, "spelling.ini"), (Strings{"k0", "k1"}));
+  Strings keys = profile().GetKeyNames("S", 100, "spelling.ini");
+  std::sort(keys.begin(), keys.end());  // whichever process came first
+  EXPECT_EQ(keys, (Strings{"k0", "k1"}));
 }
 
 TEST_F(ProfileTest, TwoProcessesWritingOneFileLoseNoKey) {
