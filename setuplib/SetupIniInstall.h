@@ -4,6 +4,11 @@
 // Differs from the first release: a driver that the spooler refuses (any error but "already
 // installed") is logged "AddPrinterDriver" = "Fail" and ends the installation as incomplete;
 // before, it was logged as a success and the installation program was told the driver was in.
+//
+// Chosen here: a driver section without "PrinterName" or "DriverFile" (missing, empty, or "?")
+// identifies no printer: "IdentifyPrinter" = "Fail" and the installation ends as incomplete
+// before anything is copied or registered, instead of installing a driver and a default queue
+// named "?".
 #pragma once
 
 #include <cstdint>

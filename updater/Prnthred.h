@@ -7,6 +7,10 @@
 // eight-digit length of the download command, so such a wrapped job is refused before anything
 // is sent (kStatusTooLarge); progress is handed to the UI thread only when the shown value
 // changes.
+//
+// Chosen here: a job whose end the spooler refuses (EndDocPrinter fails: the last bytes did not
+// reach the port) is a failed write, status 33, on the regular path that closes the dialog and
+// deletes the job file; it is never followed and reported as a success.
 #pragma once
 
 #include <cstdint>

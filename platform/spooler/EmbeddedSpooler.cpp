@@ -162,7 +162,7 @@ bool EmbeddedSpooler::OpenPrinter(const std::string& name, PrinterHandle* handle
 
 bool EmbeddedSpooler::ClosePrinter(PrinterHandle handle) {
   if (!Find(handle)) return false;
-  EndJob(handle);
+  CancelJob(handle);
   std::lock_guard<std::mutex> lock(mutex_);
   handles_.erase(handle);
   return SpoolerServiceRunning() || Fail(kRpcServerUnavailable);

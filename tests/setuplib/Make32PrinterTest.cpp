@@ -179,6 +179,29 @@ TEST(Make32Printer, StopsAtTheFailedStep) {
   }
 }
 
+// A driver section without the name of the printer or of its driver file names nothing to
+// install: no queue named "?", no file copied, no monitor or driver registered.
+TEST(Make32Printer, DriverSectionWithoutNameOrDriverFileInstallsNothing) {
+  for (const char* key : {"PrinterName", "DriverFile"}) {
+    TempRoot root;
+    root.SetVersion(2, 4, 0);
+    SetupFolder setup;
+    setup.driverSection.erase(key);
+    setup.Write(root);
+    EXPECT_EQ(Library().Make32Printer(), 0) << key;
+    EXPECT_EQ(ReadLog(), FailedLog("IdentifyPrinter")) << key;
+    EXPECT_TRUE(testsupport::InstalledPrinters().empty()) << key;
+    EXPECT_EQ(testsupport::DefaultPrinterEntry(), "") << key;
+    const std::string driverFolder = root.File("WINDOWS/SYSTEM32/SPOOL/DRIVERS/W32X86/");
+    for (const char* file : {"KVLMON.001", "QZDRV.DAT", "QZUI.DLL"}) {
+      EXPECT_FALSE(FileExists(driverFolder + file)) << key << " " << file;
+    }
+    EXPECT_FALSE(FileExists(root.File("WINDOWS/INF/QZDRV.INF"))) << key;
+    EXPECT_EQ(ReadFile(root.File("spool/monitors.ini")), "") << key;
+    EXPECT_EQ(ReadFile(root.File("spool/drivers.ini")), "") << key;
+  }
+}
+
 TEST(Make32Printer, DependentFilesAreCopiedFromTheLastToTheFirst) {
   TempRoot root;
   SetupFolder setup;

@@ -5,11 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/CodePage.h"
+#include "platform/Profile.h"
 #include "platform/SystemRoot.h"
 #include "platform/spooler/Spooler.h"
 #include "tests/support/FakeSpooler.h"
 #include "tests/support/InstantSystem.h"
+#include "tests/support/SpoolJobProcess.h"
 #include "tests/support/TempRoot.h"
 #include "tests/support/TestPrinters.h"
 
@@ -232,6 +236,21 @@ TEST_F(PrnthredTest, FailedWriteAbortsTheJob) {
   EXPECT_EQ(StrayTempFiles(), 0u);
 }
 
+// The last bytes reach the port when the job ends: a refused end is a failed write.
+TEST_F(PrnthredTest, RefusedEndOfTheJobIsAFailedWrite) {
+  testsupport::FakeSpooler spooler;
+  spooler.endDocFails = true;
+  UsePackage(Bytes(2000), false);
+  host_.takesCommand = false;
+  Run();
+  EXPECT_EQ(host_.status, kStatusWriteFailed);
+  EXPECT_EQ(std::count(spooler.calls.begin(), spooler.calls.end(), "getjob"), 0);
+  EXPECT_EQ(spooler.calls.back(), "close");
+  EXPECT_EQ(clock_.sleeps, 0);
+  EXPECT_TRUE(host_.closed);
+  EXPECT_EQ(StrayTempFiles(), 0u);
+}
+
 TEST_F(PrnthredTest, AbortWhileSpooling) {
   testsupport::FakeSpooler spooler;
   spooler.beforeWrite = [&](int write) {
@@ -356,6 +375,70 @@ TEST_F(PrnthredTest, JobReachesThePortByteForByte) {
   EXPECT_EQ(testsupport::PortOutput("LPT1:"), kPrologue + "Uf00005000*" + data + "Ug,1,1*");
   EXPECT_TRUE(host_.closed);
   EXPECT_EQ(StrayTempFiles(), 0u);
+}
+
+TEST_F(PrnthredTest, FailingPortFailsTheDownload) {
+  testsupport::InstallTestPrinter("Lumetra QZ on LPT1", "ORVELLA Color Lumetra QZ");
+  platform::profile().WriteString("Ports", "LPT1:", "/dev/full", "C:\\system.ini");
+  UsePackage(Bytes(10000), false);
+  host_.printerName = "Lumetra QZ on LPT1";
+  Run();
+  EXPECT_EQ(host_.status, kStatusWriteFailed);
+  EXPECT_TRUE(host_.closed);
+  EXPECT_EQ(StrayTempFiles(), 0u);
+}
+
+// Another process has the printer: the download waits in the queue and is followed until it has
+// been printed, whole, after the job ahead.
+TEST_F(PrnthredTest, DownloadWaitingBehindAnotherJobSucceedsOncePrinted) {
+  testsupport::InstallTestPrinter("Lumetra QZ on LPT1", "ORVELLA Color Lumetra QZ");
+  const std::string hold = root_.File("hold");
+  const pid_t ahead = testsupport::StartSpoolJob({"Lumetra QZ on LPT1", 200000, 7, "", hold});
+  ASSERT_TRUE(testsupport::WaitForFile(hold + ".started"));
+  const std::string data = Bytes(5000, 3);
+  UsePackage(data, false);
+  host_.printerName = "Lumetra QZ on LPT1";
+  host_.takesCommand = false;
+  clock_.onSleep = [&](int sleep) {
+    if (sleep == 3) WriteFile(hold, "");  // the job ahead goes on after a few polls
+    if (sleep > 3) ::usleep(5000);
+  };
+  Run();
+  EXPECT_EQ(testsupport::WaitForSpoolJob(ahead), 0);
+  EXPECT_EQ(host_.status, kStatusSuccess);
+  EXPECT_GT(clock_.sleeps, 3);  // followed while it waited, not reported done at once
+  EXPECT_EQ(host_.positions.back(), 100);
+  EXPECT_EQ(testsupport::PortOutput("LPT1:"), testsupport::SpoolJobBytes(200000, 7) + data);
+  EXPECT_TRUE(host_.closed);
+  EXPECT_EQ(StrayTempFiles(), 0u);
+}
+
+TEST_F(PrnthredTest, DownloadAbortedWhileItWaitsNeverReachesThePort) {
+  testsupport::InstallTestPrinter("Lumetra QZ on LPT1", "ORVELLA Color Lumetra QZ");
+  const std::string hold = root_.File("hold");
+  const pid_t ahead = testsupport::StartSpoolJob({"Lumetra QZ on LPT1", 200000, 7, "", hold});
+  ASSERT_TRUE(testsupport::WaitForFile(hold + ".started"));
+  UsePackage(Bytes(5000, 3), false);
+  host_.printerName = "Lumetra QZ on LPT1";
+  host_.takesCommand = false;
+  clock_.onSleep = [&](int sleep) {
+    if (sleep == 2) worker_->Terminate();
+  };
+  Run();
+  EXPECT_EQ(host_.status, kStatusAborted);
+  WriteFile(hold, "");
+  EXPECT_EQ(testsupport::WaitForSpoolJob(ahead), 0);
+  EXPECT_EQ(testsupport::PortOutput("LPT1:"), testsupport::SpoolJobBytes(200000, 7));
+  EXPECT_TRUE(testsupport::WaitForEmptyQueue());
+  size_t spoolFiles = 0;
+  if (DIR* dir = ::opendir(root_.File("spool/queue").c_str())) {
+    while (dirent* entry = ::readdir(dir)) {
+      spoolFiles += std::string(entry->d_name).find(".SPL") != std::string::npos;
+    }
+    ::closedir(dir);
+  }
+  EXPECT_EQ(spoolFiles, 0u);
+  EXPECT_TRUE(host_.closed);
 }
 
 TEST_F(PrnthredTest, UnknownQueueCannotBeOpened) {
