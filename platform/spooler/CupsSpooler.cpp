@@ -1,0 +1,241 @@
+// Printers, handles and the default printer of the CUPS spooler.
+#include "platform/spooler/CupsSpooler.h"
+
+#include <algorithm>
+
+#include "platform/CodePage.h"
+#include "platform/ErrorCodes.h"
+#include "platform/LastError.h"
+#include "platform/Profile.h"
+#include "platform/spooler/CupsPrinterWatch.h"
+#include "platform/spooler/SettingsChange.h"
+#include "platform/spooler/SpoolRecords.h"
+#include "platform/spooler/SpoolerService.h"
+
+namespace platform {
+
+namespace {
+
+bool Running() { return SpoolerServiceRunning() || Fail(kRpcServerUnavailable); }
+
+PrinterInfo5 Level5(const PrinterInfo2& info) {
+  PrinterInfo5 level5;
+  level5.printerName = info.printerName;
+  level5.portName = info.portName;
+  level5.attributes = info.attributes;
+  return level5;
+}
+
+bool Listed(const CupsQueue& queue, uint32_t flags) {
+  return (flags & (kPrinterEnumLocal | kPrinterEnumConnections)) != 0 ||
+         ((flags & kPrinterEnumDefault) != 0 && queue.isDefault);
+}
+
+// Hands records to a caller's buffer of `bufferSize` bytes as the original does.
+template <typename Record>
+bool FitRecords(std::vector<Record> records, uint32_t bufferSize, uint32_t* needed,
+                std::vector<Record>* out) {
+  uint64_t total = 0;
+  for (const Record& record : records) total += NeededBytes(record);
+  *needed = static_cast<uint32_t>(std::min<uint64_t>(total, UINT32_MAX));
+  out->clear();
+  if (total > bufferSize) return Fail(kErrorInsufficientBuffer);
+  *out = std::move(records);
+  return true;
+}
+
+template <typename Record>
+bool FitRecord(Record record, uint32_t bufferSize, uint32_t* needed, Record* out) {
+  *needed = NeededBytes(record);
+  if (*needed > bufferSize) return Fail(kErrorInsufficientBuffer);
+  *out = std::move(record);
+  return true;
+}
+
+}  // namespace
+
+CupsSpooler::CupsSpooler(Spooler& store) : store_(store) {}
+
+CupsSpooler::~CupsSpooler() = default;
+
+bool CupsSpooler::Owns(PrinterHandle handle) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return handles_.count(handle) != 0;
+}
+
+std::shared_ptr<CupsSpooler::Handle> CupsSpooler::Find(PrinterHandle handle) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const auto found = handles_.find(handle);
+  if (found == handles_.end()) return Fail(kErrorInvalidHandle), nullptr;
+  return found->second;
+}
+
+PrinterHandle CupsSpooler::Register(std::shared_ptr<Handle> handle) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const PrinterHandle id = nextHandle_++;
+  handles_.emplace(id, std::move(handle));
+  return id;
+}
+
+bool CupsSpooler::Queues(std::vector<CupsQueue>* queues, bool fresh) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!fresh && factsValid_ && std::chrono::steady_clock::now() - factsRead_ < kFactsLifetime) {
+      *queues = facts_;
+      return true;
+    }
+  }
+  if (!ReadCupsQueues(queues)) return false;
+  std::lock_guard<std::mutex> lock(mutex_);
+  facts_ = *queues;
+  factsRead_ = std::chrono::steady_clock::now();
+  factsValid_ = true;
+  return true;
+}
+
+void CupsSpooler::ForgetFacts() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  factsValid_ = false;
+}
+
+bool CupsSpooler::ReadQueue(const Handle& handle, CupsQueue* queue) {
+  std::vector<CupsQueue> queues;
+  if (!Queues(&queues)) return false;
+  for (CupsQueue& known : queues) {
+    if (EqualsNoCase(known.queue, handle.queue)) {
+      *queue = std::move(known);
+      queue->info.jobs = JobsOf(queue->queue);
+      return true;
+    }
+  }
+  return Fail(kErrorInvalidPrinterName);
+}
+
+uint32_t CupsSpooler::JobsOf(const std::string& queue) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  uint32_t count = 0;
+  for (const auto& [id, running] : running_) {
+    const auto job = running.lock();
+    count += job && EqualsNoCase(job->Queue(), queue);
+  }
+  return count;
+}
+
+void CupsSpooler::StartWatch() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!watch_) watch_ = std::make_unique<CupsPrinterWatch>();
+}
+
+bool CupsSpooler::EnumPrinters(uint32_t flags, uint32_t bufferSize, uint32_t* needed,
+                               std::vector<PrinterInfo5>* printers) {
+  *needed = 0;
+  std::vector<CupsQueue> queues;
+  if (!Running() || !Queues(&queues)) return false;
+  StartWatch();
+  std::vector<PrinterInfo5> records;
+  for (const CupsQueue& queue : queues) {
+    if (Listed(queue, flags)) records.push_back(Level5(queue.info));
+  }
+  return FitRecords(std::move(records), bufferSize, needed, printers);
+}
+
+bool CupsSpooler::EnumPrinters(uint32_t flags, uint32_t bufferSize, uint32_t* needed,
+                               std::vector<PrinterInfo2>* printers) {
+  *needed = 0;
+  std::vector<CupsQueue> queues;
+  if (!Running() || !Queues(&queues)) return false;
+  StartWatch();
+  std::vector<PrinterInfo2> records;
+  for (CupsQueue& queue : queues) {
+    if (!Listed(queue, flags)) continue;
+    queue.info.jobs = JobsOf(queue.queue);
+    records.push_back(std::move(queue.info));
+  }
+  return FitRecords(std::move(records), bufferSize, needed, printers);
+}
+
+bool CupsSpooler::OpenPrinter(const std::string& name, PrinterHandle* handle,
+                              const PrinterDefaults* defaults) {
+  *handle = 0;
+  if (!Running()) return false;
+  std::vector<CupsQueue> queues;
+  if (!Queues(&queues)) return false;
+  const CupsQueue* queue = FindCupsQueue(queues, name);
+  if (queue == nullptr && !name.empty()) {
+    // It may have been added since the facts were read.
+    if (!Queues(&queues, true)) return false;
+    queue = FindCupsQueue(queues, name);
+  }
+  if (queue == nullptr) return Fail(kErrorInvalidPrinterName);
+  auto opened = std::make_shared<Handle>();
+  opened->queue = queue->queue;
+  opened->access = kPrinterAccessUse;
+  if (defaults != nullptr) {
+    if (defaults->dataType && !EqualsNoCase(*defaults->dataType, kDataTypeRaw)) {
+      return Fail(kErrorInvalidDatatype);
+    }
+    if (defaults->dataType) opened->dataType = *defaults->dataType;
+    if (defaults->desiredAccess != 0) opened->access = defaults->desiredAccess;
+  }
+  *handle = Register(std::move(opened));
+  return true;
+}
+
+bool CupsSpooler::ClosePrinter(PrinterHandle handle) {
+  if (!Find(handle)) return false;
+  EndJob(handle, false);
+  std::lock_guard<std::mutex> lock(mutex_);
+  handles_.erase(handle);
+  return true;
+}
+
+bool CupsSpooler::GetPrinter(PrinterHandle handle, uint32_t bufferSize, uint32_t* needed,
+                             PrinterInfo2* info) {
+  *needed = 0;
+  const auto opened = Find(handle);
+  CupsQueue queue;
+  if (!opened || !Running() || !ReadQueue(*opened, &queue)) return false;
+  return FitRecord(std::move(queue.info), bufferSize, needed, info);
+}
+
+bool CupsSpooler::GetPrinter(PrinterHandle handle, uint32_t bufferSize, uint32_t* needed,
+                             PrinterInfo5* info) {
+  *needed = 0;
+  const auto opened = Find(handle);
+  CupsQueue queue;
+  if (!opened || !Running() || !ReadQueue(*opened, &queue)) return false;
+  return FitRecord(Level5(queue.info), bufferSize, needed, info);
+}
+
+bool CupsSpooler::GetDefaultPrinter(std::string* name) {
+  std::vector<CupsQueue> queues;
+  if (!Running() || !Queues(&queues)) return false;
+  for (const CupsQueue& queue : queues) {
+    if (queue.isDefault) {
+      *name = queue.info.printerName;
+      return true;
+    }
+  }
+  return Fail(kErrorFileNotFound);
+}
+
+bool CupsSpooler::MakeDefault(const std::string& queue) {
+  CupsConnection connection;
+  const bool made = connection.Do(NewRequest(IPP_OP_CUPS_SET_DEFAULT, queue), "/admin/") != nullptr;
+  ForgetFacts();
+  return made;
+}
+
+bool CupsSpooler::SetDefaultPrinter(const std::string& name) {
+  std::vector<CupsQueue> queues;
+  if (!Running() || !Queues(&queues, true)) return false;
+  const CupsQueue* queue = FindCupsQueue(queues, name);
+  if (queue == nullptr) return Fail(kErrorInvalidPrinterName);
+  if (!MakeDefault(queue->queue)) return false;
+  const std::string port = queue->info.portName.substr(0, queue->info.portName.find(','));
+  const std::string entry = queue->info.printerName + "," + kPrintProcessorWinPrint + "," + port;
+  return profile().WriteString("windows", "device", entry, kSystemProfile) &&
+         BroadcastSettingChange();
+}
+
+}  // namespace platform
