@@ -110,19 +110,23 @@ bool CupsPrinterWatch::Wait() {
 }
 
 void CupsPrinterWatch::Run() {
-  int subscription = 0;
+  int subscription = Subscribe();
   int sequence = 1;
   auto renewed = std::chrono::steady_clock::now();
-  std::string seen = Fingerprint();
+  std::string seen = subscription == 0 ? Fingerprint() : std::string();
   while (Wait()) {
+    bool changed = false;
     if (subscription == 0) {
       subscription = Subscribe();
       sequence = 1;
       renewed = std::chrono::steady_clock::now();
+      // A scheduler that comes back may have changed while nobody listened.
+      changed = subscription != 0;
     }
-    bool changed = false;
     if (subscription != 0) {
-      if (!ReadEvents(subscription, &sequence, &changed)) subscription = 0;  // made anew next time
+      bool events = false;
+      if (!ReadEvents(subscription, &sequence, &events)) subscription = 0;  // made anew next time
+      changed = changed || events;
       if (subscription != 0 && std::chrono::steady_clock::now() - renewed > kRenewInterval) {
         renewed = std::chrono::steady_clock::now();
         if (!Renew(subscription)) subscription = 0;

@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
 #include "platform/CodePage.h"
 #include "platform/ErrorCodes.h"
 #include "platform/LastError.h"
+#include "platform/Profile.h"
 #include "platform/spooler/CupsJobRecord.h"
 #include "platform/spooler/CupsQueues.h"
 #include "platform/spooler/CupsSpooler.h"
@@ -145,6 +147,181 @@ TEST_F(CupsSpoolerTest, RawJobReachesThePrinterWholeAndEndsPrinted) {
   ASSERT_EQ(jobs.size(), 1u);
   EXPECT_EQ(jobs[0], expected);
   spooler().ClosePrinter(handle);
+}
+
+TEST_F(CupsSpoolerTest, RecordsOfAJobThatWaitsIsHeldAndIsCancelled) {
+  cups_.RoutePortToSink("LPT1:");
+  InstallPrinter("Office", "LPT1:");
+  ASSERT_EQ(cups_.Scheduler().Command("cupsdisable Office"), 0);  // jobs wait in the queue
+  const PrinterHandle handle = Open("Office");
+  const uint32_t id = spooler().StartDocPrinter(handle, DocInfo1{"Waiting", "", "RAW"});
+  ASSERT_TRUE(Write(handle, Pattern(1500)));
+  ASSERT_TRUE(spooler().EndDocPrinter(handle)) << GetLastError();
+
+  JobInfo2 job = Job(handle, id);
+  EXPECT_EQ(job.status, 0u);
+  EXPECT_EQ(job.size, 1500u);  // the exact count, not whole k-octets
+  ASSERT_TRUE(spooler().SetJob(handle, id, kJobControlPause));
+  EXPECT_EQ(Job(handle, id).status, kJobStatusPaused);
+  ASSERT_TRUE(spooler().SetJob(handle, id, kJobControlResume));
+  EXPECT_EQ(Job(handle, id).status, 0u);
+  ASSERT_TRUE(spooler().SetJob(handle, id, kJobControlCancel));
+  job = Job(handle, id);
+  EXPECT_EQ(job.status, kJobStatusDeleting);
+  EXPECT_NE(job.size, 0u);
+  // An ended job can be cancelled no more; a job of another queue is none of this handle's.
+  EXPECT_FALSE(spooler().SetJob(handle, id, kJobControlCancel));
+  EXPECT_EQ(GetLastError(), kErrorInvalidParameter);
+  cups_.Scheduler().AddQueue("Other", "parallel:/dev/lp3");
+  std::this_thread::sleep_for(CupsSpooler::kFactsLifetime);
+  const PrinterHandle other = Open("Other");
+  JobInfo2 info;
+  uint32_t needed = 0;
+  EXPECT_FALSE(spooler().GetJob(other, id, 4096, &needed, &info));
+  EXPECT_EQ(GetLastError(), kErrorInvalidParameter);
+  spooler().ClosePrinter(other);
+  spooler().ClosePrinter(handle);
+}
+
+TEST_F(CupsSpoolerTest, JobCancelledFromOutsideWhileArrivingIsNotSent) {
+  cups_.RoutePortToSink("LPT1:");
+  InstallPrinter("Office", "LPT1:");
+  const PrinterHandle handle = Open("Office");
+  const uint32_t id = spooler().StartDocPrinter(handle, DocInfo1{"Firmware", "", "RAW"});
+  ASSERT_TRUE(Write(handle, Pattern(200000)));
+  ASSERT_EQ(cups_.Scheduler().Command("cancel " + std::to_string(id)), 0);
+  // The writes may go on for a moment; the job never counts as sent.
+  bool failed = false;
+  for (int block = 0; block < 400 && !failed; ++block) {
+    failed = !Write(handle, Pattern(512));
+    if (block % 100 == 99) std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
+  if (failed) {
+    EXPECT_EQ(GetLastError(), kErrorPrintCancelled);
+  }
+  EXPECT_FALSE(spooler().EndDocPrinter(handle));
+  EXPECT_TRUE(GetLastError() == kErrorPrintCancelled || GetLastError() == kErrorSplNoStartDoc)
+      << GetLastError();
+  EXPECT_EQ(Job(handle, id).status, kJobStatusDeleting);
+  EXPECT_EQ(cups_.Scheduler().JobState(id), "canceled");
+  spooler().ClosePrinter(handle);
+}
+
+// The scheduler stops answering (frozen) or goes away (killed) in the middle of a job: the writes
+// fail within the time limit, never hang.
+TEST_F(CupsSpoolerTest, SchedulerThatStopsMidJobFailsTheWrites) {
+  cups_.RoutePortToSink("LPT1:");
+  InstallPrinter("Office", "LPT1:");
+  for (const bool killed : {false, true}) {
+    SCOPED_TRACE(killed ? "killed" : "frozen");
+    const PrinterHandle handle = Open("Office");
+    ASSERT_NE(spooler().StartDocPrinter(handle, DocInfo1{"Firmware", "", "RAW"}), 0u);
+    ASSERT_TRUE(Write(handle, Pattern(100000)));
+    if (killed) {
+      ::kill(cups_.Scheduler().Pid(), SIGKILL);
+    } else {
+      cups_.Scheduler().Freeze();
+    }
+    const auto start = std::chrono::steady_clock::now();
+    bool failed = false;
+    for (int block = 0; block < 200000 && !failed; ++block) failed = !Write(handle, Pattern(512));
+    failed = failed || !spooler().EndDocPrinter(handle);
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(GetLastError(), kRpcServerUnavailable);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    spooler().AbortPrinter(handle);
+    spooler().ClosePrinter(handle);
+    cups_.Scheduler().Thaw();
+  }
+}
+
+TEST_F(CupsSpoolerTest, PrinterChangesMadeOutsideAreBroadcast) {
+  std::atomic<int> changes{0};
+  testsupport::InstalledPrinters();  // a process that has listed the printers hears of changes
+  SettingsChangeSubscriber subscriber([&](const std::string&) { ++changes; });
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // the watch has subscribed
+  changes = 0;
+  cups_.Scheduler().AddQueue("Later", "parallel:/dev/lp0");
+  for (int tries = 0; tries < 50 && changes == 0; ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_GT(changes.load(), 0);
+}
+
+TEST(CupsJobRecordTest, JobStatesAsStatusWords) {
+  ipp_t* incoming = ippNew();
+  ipp_attribute_t* reasons = ippAddString(incoming, IPP_TAG_JOB, IPP_TAG_KEYWORD,
+                                          "job-state-reasons", nullptr, "job-incoming");
+  const struct {
+    ipp_jstate_t state;
+    ipp_attribute_t* reasons;
+    uint32_t status;
+  } cases[] = {
+      {IPP_JSTATE_PENDING, nullptr, 0},
+      {IPP_JSTATE_HELD, nullptr, kJobStatusPaused},
+      {IPP_JSTATE_HELD, reasons, kJobStatusSpooling},
+      {IPP_JSTATE_PROCESSING, nullptr, kJobStatusPrinting},
+      {IPP_JSTATE_STOPPED, nullptr, kJobStatusError},
+      {IPP_JSTATE_CANCELED, nullptr, kJobStatusDeleting},
+      {IPP_JSTATE_ABORTED, nullptr, kJobStatusError | kJobStatusDeleting},
+      {IPP_JSTATE_COMPLETED, nullptr, kJobStatusPrinted},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(JobStatusFromState(c.state, c.reasons), c.status)
+        << ippEnumString("job-state", c.state);
+  }
+  ippDelete(incoming);
+}
+
+TEST(CupsJobRecordTest, SizeIsTheBytesLeftAndNeverNoneBeforeTheEnd) {
+  const struct {
+    ipp_jstate_t state;
+    int kOctets, processed;
+    int64_t known;
+    uint32_t size;
+  } cases[] = {
+      {IPP_JSTATE_PENDING, 2, 0, 1500, 1500},   // the exact count when known
+      {IPP_JSTATE_PENDING, 2, 0, -1, 2048},     // else whole k-octets
+      {IPP_JSTATE_PROCESSING, 2, 1, -1, 1024},  // less what was processed
+      {IPP_JSTATE_PROCESSING, 2, 2, 1500, 1},   // all processed, not yet completed
+      {IPP_JSTATE_COMPLETED, 2, 0, 1500, 0},   {IPP_JSTATE_CANCELED, 2, 2, -1, 0},
+  };
+  for (const auto& c : cases) {
+    ipp_t* job = ippNew();
+    ippAddInteger(job, IPP_TAG_JOB, IPP_TAG_ENUM, "job-state", c.state);
+    ippAddInteger(job, IPP_TAG_JOB, IPP_TAG_INTEGER, "job-k-octets", c.kOctets);
+    ippAddInteger(job, IPP_TAG_JOB, IPP_TAG_INTEGER, "job-k-octets-processed", c.processed);
+    EXPECT_EQ(JobRecordFromAttributes(job, c.known).size, c.size)
+        << ippEnumString("job-state", c.state) << " " << c.known;
+    ippDelete(job);
+  }
+}
+
+TEST(CupsQueuesTest, PortsAndDeviceUris) {
+  testsupport::TempRoot root;
+  EXPECT_EQ(PortFromDeviceUri("parallel:/dev/lp0"), "LPT1:");
+  EXPECT_EQ(PortFromDeviceUri("parallel:/dev/lp8"), "LPT9:");
+  EXPECT_EQ(PortFromDeviceUri("parallel:/dev/usb/lp0"), "parallel:/dev/usb/lp0");
+  EXPECT_EQ(PortFromDeviceUri("socket://10.0.0.5:9100"), "socket://10.0.0.5:9100");
+
+  platform::profile().WriteString("Ports", "LPT2:", "/dev/usb/lp0", "C:\\system.ini");
+  platform::profile().WriteString("Ports", "NET:", "socket://10.0.0.5", "C:\\system.ini");
+  const struct {
+    const char* port;
+    const char* uri;
+  } cases[] = {
+      {"LPT1:", "parallel:/dev/lp0"},     {"lpt3:", "parallel:/dev/lp2"},
+      {"LPT2:", "parallel:/dev/usb/lp0"}, {"NET:", "socket://10.0.0.5"},
+      {"COM2:", "serial:/dev/ttyS1"},     {"ipp://host/ipp/print", "ipp://host/ipp/print"}};
+  for (const auto& c : cases) {
+    std::string uri;
+    EXPECT_TRUE(DeviceUriForPort(c.port, &uri)) << c.port;
+    EXPECT_EQ(uri, c.uri) << c.port;
+  }
+  std::string uri;
+  EXPECT_FALSE(DeviceUriForPort("USB001", &uri));
+  EXPECT_EQ(GetLastError(), kErrorUnknownPort);
+  EXPECT_EQ(CupsQueueName(Utf8ToCp932("A b/c#d テスト")), "A_b_c_d_テスト");
 }
 
 }  // namespace
