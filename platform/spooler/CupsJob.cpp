@@ -125,6 +125,11 @@ bool CupsJob::Finish() {
   if (failed_ || !open_) return Fail(kRpcServerUnavailable);
   if (!SendPending()) return false;
   open_ = false;
+  if (bytes_ == 0) {
+    // A scheduler takes no empty document; a job without bytes has nothing to print.
+    CancelCupsJob(id_);
+    return true;
+  }
   const ipp_status_t status = cupsFinishDocument(connection_.Http(), queue_.c_str());
   if (status > IPP_STATUS_OK_EVENTS_COMPLETE || connection_.Broken()) {
     failed_ = true;

@@ -7,7 +7,8 @@
 // the time limit cut short, so the connection's error state is checked after every block too.
 // A job cancelled from outside while its document still arrives is not told by the writes at
 // all, so its state is read at most once a second while writing and always before the job counts
-// as sent: a cancelled or aborted job fails with 63.
+// as sent: a cancelled or aborted job fails with 63. Chosen here: a job that ends without a
+// single byte is cancelled at the scheduler, which takes no empty document, and counts as done.
 #pragma once
 
 #include <chrono>
