@@ -139,18 +139,6 @@ bool ReadCupsQueues(std::vector<CupsQueue>* queues) {
   return true;
 }
 
-const CupsQueue* FindCupsQueue(const std::vector<CupsQueue>& queues, const std::string& name) {
-  if (name.empty()) return nullptr;
-  for (const CupsQueue& queue : queues) {
-    if (EqualsNoCase(queue.info.printerName, name)) return &queue;
-  }
-  const std::string queueName = CupsQueueName(name);
-  for (const CupsQueue& queue : queues) {
-    if (EqualsNoCase(queue.queue, queueName)) return &queue;
-  }
-  return nullptr;
-}
-
 std::string CupsQueueName(const std::string& printerName) {
   std::string name = Cp932ToUtf8(printerName);
   for (char& c : name) {

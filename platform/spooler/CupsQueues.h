@@ -37,10 +37,6 @@ struct CupsQueue {
 // last error set when the scheduler does not answer.
 bool ReadCupsQueues(std::vector<CupsQueue>* queues);
 
-// The queue a program's printer name stands for: its shown name or its CUPS name, matched
-// without regard to case; nullptr when there is none.
-const CupsQueue* FindCupsQueue(const std::vector<CupsQueue>& queues, const std::string& name);
-
 // The CUPS queue name for a printer name of the programs.
 std::string CupsQueueName(const std::string& printerName);
 

@@ -77,38 +77,53 @@ PrinterHandle CupsSpooler::Register(std::shared_ptr<Handle> handle) {
   return id;
 }
 
-bool CupsSpooler::Queues(std::vector<CupsQueue>* queues, bool fresh) {
+const CupsQueue* CupsSpooler::Facts::Find(const std::string& name) const {
+  if (name.empty()) return nullptr;
+  for (const std::string& key : {FoldCase(name), FoldCase(CupsQueueName(name))}) {
+    const auto found = byName.find(key);
+    if (found != byName.end()) return &queues[found->second];
+  }
+  return nullptr;
+}
+
+CupsSpooler::FactsPtr CupsSpooler::Queues(bool fresh) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (!fresh && factsValid_ && std::chrono::steady_clock::now() - factsRead_ < kFactsLifetime) {
-      *queues = facts_;
-      return true;
+    if (!fresh && facts_ && std::chrono::steady_clock::now() - factsRead_ < kFactsLifetime) {
+      return facts_;
     }
   }
-  if (!ReadCupsQueues(queues)) return false;
+  auto facts = std::make_shared<Facts>();
+  if (!ReadCupsQueues(&facts->queues)) return nullptr;
+  // Shown names first: a shown name wins over another queue's CUPS name.
+  for (size_t i = 0; i < facts->queues.size(); ++i) {
+    facts->byName.emplace(FoldCase(facts->queues[i].info.printerName), i);
+  }
+  for (size_t i = 0; i < facts->queues.size(); ++i) {
+    facts->byName.emplace(FoldCase(facts->queues[i].queue), i);
+  }
   std::lock_guard<std::mutex> lock(mutex_);
-  facts_ = *queues;
+  facts_ = std::move(facts);
   factsRead_ = std::chrono::steady_clock::now();
-  factsValid_ = true;
-  return true;
+  return facts_;
 }
 
 void CupsSpooler::ForgetFacts() {
   std::lock_guard<std::mutex> lock(mutex_);
-  factsValid_ = false;
+  facts_.reset();
 }
 
 bool CupsSpooler::ReadQueue(const Handle& handle, CupsQueue* queue) {
-  std::vector<CupsQueue> queues;
-  if (!Queues(&queues)) return false;
-  for (CupsQueue& known : queues) {
-    if (EqualsNoCase(known.queue, handle.queue)) {
-      *queue = std::move(known);
-      queue->info.jobs = JobsOf(queue->queue);
-      return true;
-    }
+  const FactsPtr facts = Queues();
+  if (!facts) return false;
+  const auto found = facts->byName.find(FoldCase(handle.queue));
+  if (found == facts->byName.end() ||
+      !EqualsNoCase(facts->queues[found->second].queue, handle.queue)) {
+    return Fail(kErrorInvalidPrinterName);
   }
-  return Fail(kErrorInvalidPrinterName);
+  *queue = facts->queues[found->second];
+  queue->info.jobs = JobsOf(queue->queue);
+  return true;
 }
 
 uint32_t CupsSpooler::JobsOf(const std::string& queue) {
@@ -129,11 +144,11 @@ void CupsSpooler::StartWatch() {
 bool CupsSpooler::EnumPrinters(uint32_t flags, uint32_t bufferSize, uint32_t* needed,
                                std::vector<PrinterInfo5>* printers) {
   *needed = 0;
-  std::vector<CupsQueue> queues;
-  if (!Running() || !Queues(&queues)) return false;
+  const FactsPtr facts = Running() ? Queues() : nullptr;
+  if (!facts) return false;
   StartWatch();
   std::vector<PrinterInfo5> records;
-  for (const CupsQueue& queue : queues) {
+  for (const CupsQueue& queue : facts->queues) {
     if (Listed(queue, flags)) records.push_back(Level5(queue.info));
   }
   return FitRecords(std::move(records), bufferSize, needed, printers);
@@ -142,14 +157,14 @@ bool CupsSpooler::EnumPrinters(uint32_t flags, uint32_t bufferSize, uint32_t* ne
 bool CupsSpooler::EnumPrinters(uint32_t flags, uint32_t bufferSize, uint32_t* needed,
                                std::vector<PrinterInfo2>* printers) {
   *needed = 0;
-  std::vector<CupsQueue> queues;
-  if (!Running() || !Queues(&queues)) return false;
+  const FactsPtr facts = Running() ? Queues() : nullptr;
+  if (!facts) return false;
   StartWatch();
   std::vector<PrinterInfo2> records;
-  for (CupsQueue& queue : queues) {
+  for (const CupsQueue& queue : facts->queues) {
     if (!Listed(queue, flags)) continue;
-    queue.info.jobs = JobsOf(queue.queue);
-    records.push_back(std::move(queue.info));
+    records.push_back(queue.info);
+    records.back().jobs = JobsOf(queue.queue);
   }
   return FitRecords(std::move(records), bufferSize, needed, printers);
 }
@@ -157,14 +172,14 @@ bool CupsSpooler::EnumPrinters(uint32_t flags, uint32_t bufferSize, uint32_t* ne
 bool CupsSpooler::OpenPrinter(const std::string& name, PrinterHandle* handle,
                               const PrinterDefaults* defaults) {
   *handle = 0;
-  if (!Running()) return false;
-  std::vector<CupsQueue> queues;
-  if (!Queues(&queues)) return false;
-  const CupsQueue* queue = FindCupsQueue(queues, name);
+  FactsPtr facts = Running() ? Queues() : nullptr;
+  if (!facts) return false;
+  const CupsQueue* queue = facts->Find(name);
   if (queue == nullptr && !name.empty()) {
     // It may have been added since the facts were read.
-    if (!Queues(&queues, true)) return false;
-    queue = FindCupsQueue(queues, name);
+    facts = Queues(true);
+    if (!facts) return false;
+    queue = facts->Find(name);
   }
   if (queue == nullptr) return Fail(kErrorInvalidPrinterName);
   auto opened = std::make_shared<Handle>();
@@ -208,9 +223,9 @@ bool CupsSpooler::GetPrinter(PrinterHandle handle, uint32_t bufferSize, uint32_t
 }
 
 bool CupsSpooler::GetDefaultPrinter(std::string* name) {
-  std::vector<CupsQueue> queues;
-  if (!Running() || !Queues(&queues)) return false;
-  for (const CupsQueue& queue : queues) {
+  const FactsPtr facts = Running() ? Queues() : nullptr;
+  if (!facts) return false;
+  for (const CupsQueue& queue : facts->queues) {
     if (queue.isDefault) {
       *name = queue.info.printerName;
       return true;
@@ -227,9 +242,9 @@ bool CupsSpooler::MakeDefault(const std::string& queue) {
 }
 
 bool CupsSpooler::SetDefaultPrinter(const std::string& name) {
-  std::vector<CupsQueue> queues;
-  if (!Running() || !Queues(&queues, true)) return false;
-  const CupsQueue* queue = FindCupsQueue(queues, name);
+  const FactsPtr facts = Running() ? Queues(true) : nullptr;
+  if (!facts) return false;
+  const CupsQueue* queue = facts->Find(name);
   if (queue == nullptr) return Fail(kErrorInvalidPrinterName);
   if (!MakeDefault(queue->queue)) return false;
   const std::string port = queue->info.portName.substr(0, queue->info.portName.find(','));

@@ -25,6 +25,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/spooler/CupsJob.h"
@@ -81,6 +82,15 @@ class CupsSpooler : public Spooler {
   bool SetDefaultPrinter(const std::string& name) override;
 
  private:
+  // The facts of all queues as read at one moment. A printer name of the programs finds its queue
+  // by the shown name or by the CUPS name it stands for, without regard to case.
+  struct Facts {
+    std::vector<CupsQueue> queues;
+    std::unordered_map<std::string, size_t> byName;  // folded shown names and queue names
+    const CupsQueue* Find(const std::string& name) const;
+  };
+  using FactsPtr = std::shared_ptr<const Facts>;
+
   struct Handle {
     std::string queue;  // the CUPS queue name
     uint32_t access = 0;
@@ -90,8 +100,9 @@ class CupsSpooler : public Spooler {
 
   std::shared_ptr<Handle> Find(PrinterHandle handle);
   PrinterHandle Register(std::shared_ptr<Handle> handle);
-  // The queues as last read, read again when older than kFactsLifetime or when `fresh`.
-  bool Queues(std::vector<CupsQueue>* queues, bool fresh = false);
+  // The queues as last read, read again when older than kFactsLifetime or when `fresh`; nullptr
+  // with the last error set when the scheduler does not answer.
+  FactsPtr Queues(bool fresh = false);
   void ForgetFacts();
   // The facts of the handle's queue; false with 1801 when it has gone.
   bool ReadQueue(const Handle& handle, CupsQueue* queue);
@@ -110,9 +121,8 @@ class CupsSpooler : public Spooler {
   std::map<uint32_t, std::weak_ptr<CupsJob>> running_;
   std::map<uint32_t, uint64_t> jobBytes_;
   PrinterHandle nextHandle_ = 0x40001000;
-  std::vector<CupsQueue> facts_;
+  FactsPtr facts_;
   std::chrono::steady_clock::time_point factsRead_;
-  bool factsValid_ = false;
   std::unique_ptr<CupsPrinterWatch> watch_;
 };
 

@@ -43,9 +43,8 @@ std::string DefaultPrinterName() {
 
 bool CupsSpooler::WriteQueue(const std::string& queue, const PrinterInfo2& info, bool newQueue) {
   std::string deviceUri;
-  std::vector<CupsQueue> queues;
-  const CupsQueue* current = nullptr;
-  if (!newQueue && Queues(&queues, true)) current = FindCupsQueue(queues, queue);
+  const FactsPtr facts = newQueue ? nullptr : Queues(true);
+  const CupsQueue* current = facts ? facts->Find(queue) : nullptr;
   const bool samePort = current != nullptr && EqualsNoCase(current->info.portName, info.portName);
   if (!samePort && !DeviceUriForPort(FirstPort(info.portName), &deviceUri)) return false;
 
@@ -70,9 +69,9 @@ bool CupsSpooler::WriteQueue(const std::string& queue, const PrinterInfo2& info,
 
 PrinterHandle CupsSpooler::AddPrinter(const PrinterInfo2& info) {
   if (!Running() || !CheckPrinterName(info.printerName)) return 0;
-  std::vector<CupsQueue> queues;
-  if (!Queues(&queues, true)) return 0;
-  if (FindCupsQueue(queues, info.printerName) != nullptr) {
+  const FactsPtr facts = Queues(true);
+  if (!facts) return 0;
+  if (facts->Find(info.printerName) != nullptr) {
     return Fail(kErrorPrinterAlreadyExists), 0;
   }
   if (!CheckQueueFacts(info)) return 0;
