@@ -1,5 +1,7 @@
 #include "platform/spooler/CupsPrinterWatch.h"
 
+#include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,16 @@ constexpr int kLeaseSeconds = 300;
 constexpr auto kRenewInterval = std::chrono::seconds(100);
 constexpr const char* kEvents[] = {"printer-added", "printer-deleted", "printer-modified",
                                    "printer-config-changed"};
+
+struct Watches {
+  std::mutex mutex;
+  std::set<CupsPrinterWatch*> live;
+};
+
+Watches& LiveWatches() {
+  static Watches watches;
+  return watches;
+}
 
 // The subscription to the scheduler's printer events; 0 when it takes none.
 int Subscribe() {
@@ -93,12 +105,38 @@ std::string Fingerprint() {
 
 }  // namespace
 
-CupsPrinterWatch::CupsPrinterWatch() : thread_([this] { Run(); }) {}
+CupsPrinterWatch::CupsPrinterWatch() {
+  Watches& watches = LiveWatches();
+  static std::once_flag atExit;
+  std::call_once(atExit, [] { std::atexit(StopAll); });
+  {
+    std::lock_guard<std::mutex> lock(watches.mutex);
+    watches.live.insert(this);
+  }
+  thread_ = std::thread([this] { Run(); });
+}
 
 CupsPrinterWatch::~CupsPrinterWatch() {
+  Watches& watches = LiveWatches();
+  {
+    std::lock_guard<std::mutex> lock(watches.mutex);
+    watches.live.erase(this);
+  }
+  Stop();
+}
+
+void CupsPrinterWatch::StopAll() {
+  Watches& watches = LiveWatches();
+  std::lock_guard<std::mutex> lock(watches.mutex);
+  for (CupsPrinterWatch* watch : watches.live) watch->Stop();
+}
+
+void CupsPrinterWatch::Stop() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (stopped_) return;
     stopping_ = true;
+    stopped_ = true;
   }
   wake_.notify_all();
   thread_.join();

@@ -4,6 +4,7 @@
 // (SettingsChange.h), as the original platform sent WM_WININICHANGE. Where the scheduler takes no
 // subscription, it compares the printers' facts at the same interval instead. The subscription
 // has a short lease that the watch renews, so one left behind by a process that died expires.
+// Every watch is stopped when the process exits, before the state its thread uses is torn down.
 #pragma once
 
 #include <chrono>
@@ -23,6 +24,8 @@ class CupsPrinterWatch {
   CupsPrinterWatch& operator=(const CupsPrinterWatch&) = delete;
 
  private:
+  void Stop();
+  static void StopAll();
   void Run();
   // Waits one interval; false once the watch is stopping.
   bool Wait();
@@ -30,6 +33,7 @@ class CupsPrinterWatch {
   std::mutex mutex_;
   std::condition_variable wake_;
   bool stopping_ = false;
+  bool stopped_ = false;
   std::thread thread_;
 };
 

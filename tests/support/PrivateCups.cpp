@@ -34,15 +34,15 @@ std::string FilesConf(const std::string& folder) {
 }
 
 // Listens on its own socket only, with a policy that asks nobody for a password.
-std::string CupsdConf(const std::string& socket) {
+std::string CupsdConf(const std::string& socket, const std::string& adminPolicy) {
   return "Listen " + socket +
          "\n"
          "LogLevel info\nBrowsing No\nBrowseLocalProtocols none\nWebInterface No\n"
          "PreserveJobHistory Yes\nDefaultAuthType None\nMaxJobs 0\n"
          "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
          "<Policy default>\n  JobPrivateAccess all\n  JobPrivateValues none\n"
-         "  SubscriptionPrivateAccess all\n  SubscriptionPrivateValues none\n"
-         "  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n";
+         "  SubscriptionPrivateAccess all\n  SubscriptionPrivateValues none\n" +
+         adminPolicy + "  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n";
 }
 
 bool Answers() {
@@ -126,7 +126,7 @@ std::vector<std::string> SocketSink::WaitForJobs(size_t count, std::chrono::seco
 
 // --- PrivateCups ---
 
-PrivateCups::PrivateCups() {
+PrivateCups::PrivateCups(const std::string& adminPolicy) {
   std::string pattern = "/tmp/qz-cups-XXXXXX";  // short: a socket path has at most 107 bytes
   if (::mkdtemp(pattern.data()) == nullptr) {
     ADD_FAILURE() << "mkdtemp failed";
@@ -139,7 +139,7 @@ PrivateCups::PrivateCups() {
   }
   socket_ = folder_ + "/cups.sock";
   WriteFile(folder_ + "/etc/cups-files.conf", FilesConf(folder_));
-  WriteFile(folder_ + "/etc/cupsd.conf", CupsdConf(socket_));
+  WriteFile(folder_ + "/etc/cupsd.conf", CupsdConf(socket_, adminPolicy));
 
   if (const char* previous = std::getenv("CUPS_SERVER")) {
     previousServer_ = previous;
@@ -243,7 +243,7 @@ std::string PrivateCups::JobState(uint32_t jobId) const {
 
 // --- CupsSpoolerInUse ---
 
-CupsSpoolerInUse::CupsSpoolerInUse() {
+CupsSpoolerInUse::CupsSpoolerInUse(const std::string& adminPolicy) : scheduler_(adminPolicy) {
   ::setenv("QZ_SPOOLER_BACKEND", "cups", 1);
   ::setenv("QZ_CUPS_TIMEOUT", "3", 1);
 }

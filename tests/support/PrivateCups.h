@@ -47,7 +47,9 @@ class SocketSink {
 
 class PrivateCups {
  public:
-  PrivateCups();  // starts the scheduler and waits until it answers; fails the test otherwise
+  // Starts the scheduler and waits until it answers; fails the test otherwise. `adminPolicy`,
+  // when given, are policy lines (<Limit ...> blocks) placed before the open <Limit All>.
+  explicit PrivateCups(const std::string& adminPolicy = std::string());
   ~PrivateCups();
   PrivateCups(const PrivateCups&) = delete;
   PrivateCups& operator=(const PrivateCups&) = delete;
@@ -83,7 +85,7 @@ class PrivateCups {
 // three seconds (QZ_CUPS_TIMEOUT), and a socket printer that ports can be routed to.
 class CupsSpoolerInUse {
  public:
-  CupsSpoolerInUse();
+  explicit CupsSpoolerInUse(const std::string& adminPolicy = std::string());
   ~CupsSpoolerInUse();
 
   PrivateCups& Scheduler() { return scheduler_; }
@@ -95,5 +97,11 @@ class CupsSpoolerInUse {
   SocketSink sink_;
   PrivateCups scheduler_;
 };
+
+// Policy lines that let nobody change a queue: only a user who does not exist may.
+inline constexpr const char* kNoAdministration =
+    "  <Limit CUPS-Add-Modify-Printer CUPS-Delete-Printer CUPS-Set-Default>\n"
+    "    AuthType Default\n    Require user qz-nobody-at-all\n    Order deny,allow\n"
+    "  </Limit>\n";
 
 }  // namespace testsupport

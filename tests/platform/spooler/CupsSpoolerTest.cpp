@@ -248,6 +248,31 @@ TEST_F(CupsSpoolerTest, PrinterChangesMadeOutsideAreBroadcast) {
   EXPECT_GT(changes.load(), 0);
 }
 
+// The scheduler refuses a queue: the error numbers the installers already handle.
+TEST_F(CupsSpoolerTest, RefusedDevicesAreUnknownPorts) {
+  InstallDriver();
+  MapPort("LPT2:", "nosuch://device");
+  MapPort("LPT3:", "C:\\OUT\\lpt3.prn");  // a file device, which this scheduler does not allow
+  for (const char* port : {"LPT2:", "LPT3:"}) {
+    EXPECT_EQ(spooler().AddPrinter(PrinterDescription("Refused", port)), 0u) << port;
+    EXPECT_EQ(GetLastError(), kErrorUnknownPort) << port;
+  }
+  EXPECT_TRUE(testsupport::InstalledPrinters().empty());
+}
+
+class LockedCupsTest : public SpoolerTest {
+ protected:
+  testsupport::CupsSpoolerInUse cups_{testsupport::kNoAdministration};
+};
+
+TEST_F(LockedCupsTest, AddingWithoutTheRightIsAccessDenied) {
+  InstallDriver();
+  cups_.RoutePortToSink("LPT1:");
+  EXPECT_EQ(spooler().AddPrinter(PrinterDescription("Office")), 0u);
+  EXPECT_EQ(GetLastError(), kErrorAccessDenied);
+  EXPECT_TRUE(testsupport::InstalledPrinters().empty());
+}
+
 TEST(CupsJobRecordTest, JobStatesAsStatusWords) {
   ipp_t* incoming = ippNew();
   ipp_attribute_t* reasons = ippAddString(incoming, IPP_TAG_JOB, IPP_TAG_KEYWORD,
