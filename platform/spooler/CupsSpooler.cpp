@@ -7,6 +7,7 @@
 #include "platform/ErrorCodes.h"
 #include "platform/LastError.h"
 #include "platform/Profile.h"
+#include "platform/SystemRoot.h"
 #include "platform/spooler/CupsPrinterWatch.h"
 #include "platform/spooler/SettingsChange.h"
 #include "platform/spooler/SpoolRecords.h"
@@ -87,9 +88,14 @@ const CupsQueue* CupsSpooler::Facts::Find(const std::string& name) const {
 }
 
 CupsSpooler::FactsPtr CupsSpooler::Queues(bool fresh) {
+  // Facts belong to one scheduler and to the records of one root.
+  const CupsServer server = SchedulerAddress();
+  const std::string source =
+      server.host + ':' + std::to_string(server.port) + '\n' + RootDirectory();
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (!fresh && facts_ && std::chrono::steady_clock::now() - factsRead_ < kFactsLifetime) {
+    if (!fresh && facts_ && factsSource_ == source &&
+        std::chrono::steady_clock::now() - factsRead_ < kFactsLifetime) {
       return facts_;
     }
   }
@@ -104,6 +110,7 @@ CupsSpooler::FactsPtr CupsSpooler::Queues(bool fresh) {
   }
   std::lock_guard<std::mutex> lock(mutex_);
   facts_ = std::move(facts);
+  factsSource_ = source;
   factsRead_ = std::chrono::steady_clock::now();
   return facts_;
 }

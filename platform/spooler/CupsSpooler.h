@@ -122,6 +122,7 @@ class CupsSpooler : public Spooler {
   std::map<uint32_t, uint64_t> jobBytes_;
   PrinterHandle nextHandle_ = 0x40001000;
   FactsPtr facts_;
+  std::string factsSource_;  // the scheduler and root they were read from
   std::chrono::steady_clock::time_point factsRead_;
   std::unique_ptr<CupsPrinterWatch> watch_;
 };
