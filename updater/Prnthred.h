@@ -6,8 +6,10 @@
 // Differs from the first release: data of 100,000,000 bytes or more cannot be stated in the
 // eight-digit length of the download command, so such a wrapped job is refused before anything
 // is sent (kStatusTooLarge); progress is handed to the UI thread only when the shown value
-// changes; a job whose record shows it being deleted before it was printed (cancelled from
-// outside, or aborted by the spooler) ends with status 33, not as a success.
+// changes.
+//
+// Chosen here: a job whose record shows it being deleted before it was printed (cancelled from
+// outside, or aborted by the spooler) ends with status 33, never as a success.
 #pragma once
 
 #include <cstdint>

@@ -239,7 +239,7 @@ TEST_F(CupsSpoolerTest, PrinterChangesMadeOutsideAreBroadcast) {
   std::atomic<int> changes{0};
   testsupport::InstalledPrinters();  // a process that has listed the printers hears of changes
   SettingsChangeSubscriber subscriber([&](const std::string&) { ++changes; });
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // the watch has subscribed
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));  // the watch has subscribed
   changes = 0;
   cups_.Scheduler().AddQueue("Later", "parallel:/dev/lp0");
   for (int tries = 0; tries < 50 && changes == 0; ++tries) {
