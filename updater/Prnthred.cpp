@@ -317,6 +317,10 @@ uint16_t TPrintAbortDlg::Monitor(uintptr_t printer, uint32_t jobId, uint64_t tot
       ShowPosition(100);  // the job has left the queue
       return kStatusSuccess;
     }
+    if ((job.status & (platform::kJobStatusDeleting | platform::kJobStatusPrinted)) ==
+        platform::kJobStatusDeleting) {
+      return kStatusWriteFailed;  // the job is leaving the queue unprinted
+    }
     if ((job.status & platform::kJobStatusPrinted) != 0) {
       if (job.status != platform::kJobStatusPrinted) return kStatusPrintedWithErrors;
       ShowPosition(100);

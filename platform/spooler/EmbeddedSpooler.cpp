@@ -85,12 +85,6 @@ std::string CurrentEnvironment() {
                                                                 : kEnvironmentNtX86;
 }
 
-ServiceSlot<Spooler>& SpoolerSlot() {
-  static EmbeddedSpooler production;
-  static ServiceSlot<Spooler> slot(production);
-  return slot;
-}
-
 std::shared_ptr<EmbeddedSpooler::Handle> EmbeddedSpooler::Find(PrinterHandle handle) {
   std::lock_guard<std::mutex> lock(mutex_);
   const auto found = handles_.find(handle);

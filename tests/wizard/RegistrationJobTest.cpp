@@ -7,6 +7,7 @@
 #include "platform/CodePage.h"
 #include "platform/Profile.h"
 #include "tests/support/FakeSpooler.h"
+#include "tests/support/PrivateCups.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/TempRoot.h"
 #include "tests/support/TestPrinters.h"
@@ -280,6 +281,35 @@ TEST(RegistrationJobOnTheSpooler, BytesReachTheCurrentPrintersPort) {
   ASSERT_TRUE(SendRegistrationJob(registers, x, y, 1));
   EXPECT_EQ(testsupport::PortOutput("LPT1:"), BuildPatternJob(1) + expected);
   EXPECT_EQ(testsupport::PortOutput("LPT2:"), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RegistrationJobOnCups, BothJobsReachThePrinterOfTheCurrentQueue) {
+  testsupport::TempRoot root;
+  testsupport::CupsSpoolerInUse cups;
+  cups.RoutePortToSink("LPT1:");
+  testsupport::InstallTestPrinter("Other", "Some Driver", "LPT2:");
+  testsupport::InstallTestPrinter("Lumetra QZ", "ORVELLA Color Lumetra QZ", "LPT1:");
+  Printer().Refresh();
+  const TStringList& printers = Printer().Printers();
+  for (int i = 0; i < printers.Count(); ++i) {
+    if (printers.Strings(i) == "Lumetra QZ") Printer().SetPrinterIndex(i);
+  }
+  ASSERT_EQ(Printer().DeviceName(), "Lumetra QZ");
+  double registers[6];
+  AxisValues x = Axis(0, 0, 0, 1.5, -0.5, 0.25);
+  AxisValues y = Axis(0, 0, 0, 2.0, -8.0, 0.3);
+  const std::string expected = BuildRegistrationJob(registers, x, y, 1);
+  ASSERT_TRUE(SendPatternJob(1));
+  ASSERT_TRUE(SendRegistrationJob(registers, x, y, 1));
+  const std::vector<std::string> jobs = cups.Sink().WaitForJobs(2);
+  ASSERT_EQ(jobs.size(), 2u);
+  EXPECT_EQ(jobs[0], BuildPatternJob(1));
+  EXPECT_EQ(jobs[1], expected);
+  EXPECT_EQ(x.Correction[0], 0.0);  // the records took the values
 }
 
 }  // namespace
