@@ -1,7 +1,7 @@
 // The silent installation from the setup INI file KVINST.INI: language monitor, driver files,
 // driver, a queue on "LPT1:" made the default printer, each step recorded in KVINST.LOG.
 //
-// Differs from the first release: a driver that the spooler refuses (any error but "already
+// Chosen here: a driver that the spooler refuses (any error but "already
 // installed") is logged "AddPrinterDriver" = "Fail" and ends the installation as incomplete;
 // before, it was logged as a success and the installation program was told the driver was in.
 //

@@ -5,7 +5,7 @@
 // file ("DownLoadFile"). It may be compressed with the compress tool. Loading expands it into a
 // temporary file that the object owns until it is destroyed; the download worker sends from it.
 //
-// Differs from the first release: EnableCommand starts at 0 until a firmware descriptor sets it,
+// Chosen here: EnableCommand starts at 0 until a firmware descriptor sets it,
 // and a package path without a folder separator is any path with neither "\" nor "/".
 //
 // Chosen here: a separate data file ("DownLoadFile") stays with the package. A relative name is

@@ -2,7 +2,7 @@
 // and the registration job, which sends the six new register values as job-language settings.
 // Both go to the current printer as one raw job each.
 //
-// Differs from the first release: a registration that did not reach the printer (the printer
+// Chosen here: a registration that did not reach the printer (the printer
 // could not be opened, the write failed, or the spooler refused the end of the job, when the
 // last bytes pass to the port) now shows the send failure message and leaves the records
 // untouched, and SendRawJob/SendRegistrationJob report it; before, the records were updated
