@@ -11,6 +11,7 @@
 #include "classlib/TPrinter.h"
 #include "platform/CodePage.h"
 #include "platform/Profile.h"
+#include "platform/spooler/SettingsChange.h"
 #include "tests/support/TempRoot.h"
 #include "tests/support/TestPrinters.h"
 #include "wizard/FrmmainwForm.h"
@@ -171,6 +172,24 @@ class MainWindowFormTest : public QObject {
     QVERIFY(frameless);
     QVERIFY(helpHidden);
     QVERIFY(!forms.frmMain.isVisible());
+  }
+
+  // A printer added or removed anywhere in the system root: the printer page rebuilds its lists.
+  void settingsChangesReachThePrinterPage() {
+    struct CountingPrinterPage : PrinterPage {
+      int ModelSelector() const override { return 0; }
+      bool PatternPrintChosen() const override { return false; }
+      void RefreshPrinterList() override { ++refreshes; }
+      int refreshes = 0;
+    } printerPage;
+    TfrmMainWindow frmMain;
+    WizardPageSet set;
+    set.Printer = &printerPage;
+    frmMain.Driver().SetPages(set);
+    QVERIFY(platform::BroadcastSettingChange());
+    QTRY_COMPARE(printerPage.refreshes, 1);
+    testsupport::InstallTestPrinter("QZ 2", "Color Lumetra QZ", "LPT2:");
+    QTRY_VERIFY(printerPage.refreshes >= 2);
   }
 
  private:
