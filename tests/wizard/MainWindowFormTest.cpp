@@ -172,6 +172,12 @@ class MainWindowFormTest : public QObject {
     QVERIFY(frameless);
     QVERIFY(helpHidden);
     QVERIFY(!forms.frmMain.isVisible());
+    // The backdrop covers the screen's work area, and the page stands in its middle (give or take
+    // the few pixels of a window frame).
+    const QPoint offset =
+        person.frames[0].center() - QGuiApplication::primaryScreen()->availableGeometry().center();
+    QVERIFY2(offset.manhattanLength() <= 8,
+             qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
   }
 
   // A printer added or removed anywhere in the system root: the printer page rebuilds its lists.
