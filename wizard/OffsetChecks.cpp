@@ -7,7 +7,7 @@
 #include "classlib/MessageBox.h"
 #include "classlib/TApplication.h"
 #include "platform/CodePage.h"
-#include "wizard/CorrectionText.h"
+#include "wizard/CorrectionStepping.h"
 #include "wizard/WizardStrings.h"
 
 namespace {
@@ -51,7 +51,7 @@ long WholeOrZero(const std::string& text) {
 bool CheckField(const std::string& text, double high, double low, uintptr_t owner) {
   double value = 0.0;
   if (text.empty() || ConvertDecimal(text, &value) == Conversion::kOutOfRange) {
-    Inform(Text(kStringEnterValidValue), owner);
+    Inform(Text(kStringInvalidValue), owner);
     return false;
   }
   return low <= value && value <= high;
@@ -61,11 +61,11 @@ OffsetField CheckValues(const OffsetPageTexts& texts, int RangeHigh, int RangeLo
                         uintptr_t owner) {
   for (int colour = 0; colour < 3; ++colour) {
     if (!CheckField(texts.current[colour], RangeHigh, RangeLow, owner)) {
-      Inform(Text(kStringCurrentRange) + RangeText(RangeHigh, RangeLow), owner);
+      Inform(Text(kStringCurValueRange) + RangeText(RangeHigh, RangeLow), owner);
       return {colour, OffsetField::kCurrentValue};
     }
     if (!CheckField(texts.correction[colour], kCorrectionHigh, kCorrectionLow, owner)) {
-      Inform(Text(kStringCorrectionRange), owner);
+      Inform(Text(kStringOffsetRange), owner);
       return {colour, OffsetField::kCorrection};
     }
     const long sum = WholeOrZero(texts.current[colour]) + WholeOrZero(texts.correction[colour]);

@@ -43,11 +43,12 @@ std::optional<platform::PrinterInfo2> ReadPrinterInfo(platform::PrinterHandle ha
 }  // namespace
 
 bool IsAcceptedDriver(const std::string& driverName) {
-  return InGroup(kFirstDriverGroup, driverName) || InGroup(kSecondDriverGroup, driverName);
+  return InGroup(kStringFirstDriverGroup, driverName) ||
+         InGroup(kStringSecondDriverGroup, driverName);
 }
 
 bool IsSecondGroupDriver(const std::string& driverName) {
-  return InGroup(kSecondDriverGroup, driverName);
+  return InGroup(kStringSecondDriverGroup, driverName);
 }
 
 PrinterLists ListPrinters(bool showAll, uintptr_t owner) {
@@ -55,7 +56,7 @@ PrinterLists ListPrinters(bool showAll, uintptr_t owner) {
   Printer().Refresh();
   const TStringList& system = Printer().Printers();
   if (system.Count() == 0) {
-    Inform(kStringInstallDriverFirst, "Printer not found.", owner);
+    Inform(kStringNoPrinterDriver, "Printer not found.", owner);
     lists.noPrinter = true;
   }
   for (int i = 0; i < system.Count(); ++i)

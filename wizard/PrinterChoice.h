@@ -15,11 +15,6 @@
 #include <string>
 #include <vector>
 
-// The first group of accepted driver names: string ids 257 to 264; the second: 513 to 520.
-inline constexpr int kFirstDriverGroup = 257;
-inline constexpr int kSecondDriverGroup = 513;
-inline constexpr int kDriverGroupSize = 8;
-
 // Larger printer information than this is not read (the printer is not offered).
 inline constexpr uint32_t kPrinterInfoBufferSize = 65535;
 

@@ -2,9 +2,9 @@
 // a correction field, and the number form the wizard writes.
 #include <gtest/gtest.h>
 
-#include "wizard/CorrectionText.h"
-#include "wizard/GeneralNumber.h"
+#include "wizard/CorrectionStepping.h"
 #include "wizard/OffsetKeyFilter.h"
+#include "wizard/ValueText.h"
 
 namespace {
 
@@ -129,7 +129,7 @@ TEST(WithPlusSign, OnlyWholeNumbersAboveZeroWithoutSign) {
   for (const auto& [text, result] : cases) EXPECT_EQ(WithPlusSign(text), result) << text;
 }
 
-TEST(FormatGeneral, ShortestFormWithFifteenDigits) {
+TEST(CorrectionText, ShortestFormWithFifteenDigits) {
   const std::pair<double, const char*> cases[] = {
       {0.0, "0"},
       {-0.0, "0"},
@@ -146,7 +146,7 @@ TEST(FormatGeneral, ShortestFormWithFifteenDigits) {
       {1234567890123456.0, "1.23456789012346e+15"},
       {0.1 + 0.2, "0.3"},
   };
-  for (const auto& [value, text] : cases) EXPECT_EQ(FormatGeneral(value), text) << value;
+  for (const auto& [value, text] : cases) EXPECT_EQ(CorrectionText(value), text) << value;
 }
 
 }  // namespace

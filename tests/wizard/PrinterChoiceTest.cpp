@@ -29,7 +29,7 @@ class PrinterChoiceTest : public ::testing::Test {
     WizardStrings().Replace(513, "ORVELLA Color Lumetra QZ");
     WizardStrings().Replace(514, "Color Lumetra QZ");
     WizardStrings().Replace(
-        kStringInstallDriverFirst,
+        kStringNoPrinterDriver,
         Utf8ToCp932("調整を行う前にプリンタドライバをインストールしてください。"));
   }
   // The default printer, and the current printer as at the program's start.
@@ -103,7 +103,7 @@ TEST_F(PrinterChoiceTest, PrinterInformationTooLargeIsSkipped) {
 
 TEST_F(PrinterChoiceTest, NoPrinterAtAllShowsMessage771) {
   for (bool stringPresent : {true, false}) {
-    if (!stringPresent) WizardStrings().Remove(kStringInstallDriverFirst);
+    if (!stringPresent) WizardStrings().Remove(kStringNoPrinterDriver);
     testsupport::ScriptedMessageBoxes boxes;
     const PrinterLists lists = ListPrinters(false, 5);
     EXPECT_TRUE(lists.noPrinter);

@@ -1,4 +1,4 @@
-#include "wizard/CorrectionText.h"
+#include "wizard/CorrectionStepping.h"
 
 #include <algorithm>
 #include <charconv>
