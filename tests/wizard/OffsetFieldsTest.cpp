@@ -129,19 +129,14 @@ TEST(WithPlusSign, OnlyWholeNumbersAboveZeroWithoutSign) {
   for (const auto& [text, result] : cases) EXPECT_EQ(WithPlusSign(text), result) << text;
 }
 
-TEST(CorrectionText, ShortestFormWithFifteenDigits) {
+// Beyond the common cases of the value texts: where the general form turns to an exponent, and
+// the rounding to 15 significant digits.
+TEST(CorrectionText, ExponentsAndFifteenDigits) {
   const std::pair<double, const char*> cases[] = {
-      {0.0, "0"},
-      {-0.0, "0"},
-      {1.5, "1.5"},
       {-0.1, "-0.1"},
       {12.0, "12"},
-      {-2.0, "-2"},
-      {0.5, "0.5"},
-      {-1.5, "-1.5"},
       {0.00001, "1e-05"},
       {0.0001, "0.0001"},
-      {1.0 / 3.0, "0.333333333333333"},
       {123456789012345.0, "123456789012345"},
       {1234567890123456.0, "1.23456789012346e+15"},
       {0.1 + 0.2, "0.3"},
