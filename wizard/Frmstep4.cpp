@@ -27,6 +27,7 @@ constexpr int kCurValueLength = 5;  // 6 on step 5
 constexpr int kOffsetLength = 4;
 constexpr int kRelativeStep = 5;  // tenths: half units
 constexpr int kAbsoluteStep = 10;
+constexpr int kGuidanceLineHeight = 12;
 
 constexpr int kColourBoxLefts[3] = {14, 154, 294};
 constexpr int kColourBoxTop = 168;
@@ -130,6 +131,8 @@ TfrmOffset4::TfrmOffset4(const WizardRecords& records, QWidget* owner)
                           kCurValueLabelLeft, kCurValueLabelTop, 0, 0);
   lblCurValue->setAutoFillBackground(true);
   lblCurValue->adjustSize();
+  // Wide enough to hide the sample's own current setting.
+  lblCurValue->resize(kCurrentSettingValueRect.right() - kCurValueLabelLeft, lblCurValue->height());
   lblCurValue->hide();
   shapePointCircle->raise();
   scrOffsetPrint->setWidget(sheet);
@@ -241,7 +244,16 @@ void TfrmOffset4::SetGuidance() {
   const bool y = StepId == 5;
   const int id = Relative() ? (y ? kStringRelativeGuidanceY : kStringRelativeGuidanceX)
                             : (y ? kStringStepGuidance + 5 : kStringStepGuidance + 4);
-  SetGuidanceText(LoadText(id, "Failed loading resources."));
+  // Its lines lie 12 pixels apart, as the page's 9-point font sets them, so that the text ends
+  // above the view even when its first line wraps.
+  const QString lines = FromCp932(LoadText(id, "Failed loading resources.")).toHtmlEscaped();
+  lblGuidance->setTextFormat(Qt::RichText);
+  const int percent = kGuidanceLineHeight * 100 / lblGuidance->fontMetrics().lineSpacing();
+  lblGuidance->setText(
+      QStringLiteral("<div style=\"line-height:%1%; white-space:pre-wrap\">%2</div>")
+          .arg(percent)
+          .arg(QString(lines).replace(QLatin1Char('\n'), QStringLiteral("<br>"))));
+  FitGuidance();
 }
 
 void TfrmOffset4::FormShow() {

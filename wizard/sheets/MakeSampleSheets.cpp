@@ -79,7 +79,8 @@ void DrawBand(QPainter& painter, int colour, SheetAxis axis) {
   painter.setFont(SheetFont(11));
   painter.drawText(ToQRect(kCurrentSettingTextRect, top), Qt::AlignLeft | Qt::AlignVCenter,
                    QStringLiteral("現在設定値＝"));
-  painter.drawText(ToQRect(kCurrentSettingValueRect, top), Qt::AlignCenter, QStringLiteral("0"));
+  painter.drawText(ToQRect(kCurrentSettingValueRect, top), Qt::AlignLeft | Qt::AlignVCenter,
+                   QStringLiteral("0"));
 
   painter.drawRect(ToQRect(kReferenceFrame, top).adjusted(0, 0, -1, -1));
   painter.setFont(SheetFont(12));
