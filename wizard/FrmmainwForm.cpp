@@ -46,6 +46,9 @@ void TfrmMainWindow::ShowBackdrop() {
   // A single-line border without border icons.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   resize(kBackdropSize, kBackdropSize);
+  // Maximising is the window manager's work, and it may come late or not at all (a bare X
+  // server has none): the backdrop covers the screen's work area from the start.
+  if (QScreen* screen = this->screen()) setGeometry(screen->availableGeometry());
   showMaximized();
 }
 
