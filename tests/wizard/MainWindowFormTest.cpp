@@ -12,6 +12,7 @@
 #include "platform/CodePage.h"
 #include "platform/Profile.h"
 #include "platform/spooler/SettingsChange.h"
+#include "platform/spooler/Spooler.h"
 #include "tests/support/TempRoot.h"
 #include "tests/support/TestPrinters.h"
 #include "wizard/FrmmainwForm.h"
@@ -109,7 +110,10 @@ class MainWindowFormTest : public QObject {
   void init() {
     root_ = std::make_unique<testsupport::TempRoot>();
     testsupport::InstallTestPrinter("QZ", "ORVELLA Color Lumetra QZ", "LPT1:");
+    // The default printer, so that the printer page starts with it chosen.
+    QVERIFY(platform::spooler().SetDefaultPrinter("QZ"));
     Printer().Refresh();
+    Printer().SetPrinterIndex(-1);
     Application().Title = platform::Utf8ToCp932("ORVELLA Color Lumetra QZ色ズレ調整");
   }
   void cleanup() { root_.reset(); }
