@@ -353,7 +353,11 @@ class OffsetPagesFormTest : public QObject {
     // Releasing the button points the view at that colour's correction row.
     QCOMPARE(page->focusWidget(), field);
     QCOMPARE(page->ScrollTargetPosition, 115);
-    // After many steps down, a typed value still steps both ways.
+    // After many steps down, a typed value still steps both ways: the buttons' own position,
+    // which would stand at its lower end by now, is put back before each step.
+    field->setText(QStringLiteral("+3"));
+    QTest::mouseClick(spin->DownButton(), Qt::LeftButton);
+    QCOMPARE(field->text(), QStringLiteral("+2"));
     field->setText(QStringLiteral("-3"));
     QTest::mouseClick(spin->UpButton(), Qt::LeftButton);
     QCOMPARE(field->text(), QStringLiteral("-2"));
