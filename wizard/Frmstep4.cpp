@@ -38,7 +38,7 @@ const char* const kColourNames[3] = {"Cyan", "Magenta", "Yellow"};
 
 struct TitleBar {
   const char* text;
-  QColor text_colour;
+  QColor textColour;
   QColor background;
 };
 const TitleBar kTitleBars[3] = {
@@ -161,7 +161,7 @@ void TfrmOffset4::CreateColourBox(int colour) {
   title->setAutoFillBackground(true);
   QPalette palette = title->palette();
   palette.setColor(QPalette::Window, bar.background);
-  palette.setColor(QPalette::WindowText, bar.text_colour);
+  palette.setColor(QPalette::WindowText, bar.textColour);
   title->setPalette(palette);
   lblColour[colour] = title;
 
@@ -329,8 +329,8 @@ bool TfrmOffset4::editValueKeyPress(QLineEdit* field, const QString& typed) {
 
 void TfrmOffset4::editOffsetExit(int colour) {
   const std::string text = ToCp932(editOffset[colour]->text());
-  const std::string signed_text = WithPlusSign(text);
-  if (signed_text != text) editOffset[colour]->setText(FromCp932(signed_text));
+  const std::string signedText = WithPlusSign(text);
+  if (signedText != text) editOffset[colour]->setText(FromCp932(signedText));
 }
 
 void TfrmOffset4::spinOffsetClick(int colour, bool up) {

@@ -10,6 +10,10 @@
 //
 // The sheet scrolls under program control only: the view takes no input and its scroll bar lies
 // under a white panel.
+//
+// Chosen here: the guidance lines lie 12 pixels apart, as the page's 9-point design font sets
+// them; the substitute font's own line spacing would push the last line under the view. The
+// fields keep their designed height of 14 pixels with a thin border and no inner margin.
 #pragma once
 
 #include <string>
