@@ -200,7 +200,9 @@ class OffsetPagesFormTest : public QObject {
     QCOMPARE(page->editCurValue[kCyan]->maxLength(), 5);
     QCOMPARE(page->editOffset[kCyan]->maxLength(), 4);
     QCOMPARE(page->editOffset[kCyan]->text(), QStringLiteral("0"));
-    QVERIFY(!page->imgOffsetPrint->pixmap().isNull());
+    QCOMPARE(page->imgOffsetPrint->pixmap().toImage().convertToFormat(QImage::Format_RGB32),
+             QImage(QStringLiteral(":/sheets/COL_PTN_XEX")).convertToFormat(QImage::Format_RGB32));
+    QCOMPARE(page->imgOffsetPrint->geometry(), QRect(0, 0, 380, 310));
 
     page->show();
     QVERIFY(QTest::qWaitForWindowExposed(page.get()));
@@ -296,6 +298,8 @@ class OffsetPagesFormTest : public QObject {
     QCOMPARE(page->focusWidget(), page->editOffset[kCyan]);
     RunTimerUntilArrived(*page);
     QVERIFY(page->lblCurValue->isHidden());
+    QCOMPARE(page->imgOffsetPrint->pixmap().toImage().convertToFormat(QImage::Format_RGB32),
+             QImage(QStringLiteral(":/sheets/COL_PTN_YEX")).convertToFormat(QImage::Format_RGB32));
     Save(*page, "talvreg-page5.png");
     page->hide();
   }
