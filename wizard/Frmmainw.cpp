@@ -1,5 +1,6 @@
 #include "wizard/Frmmainw.h"
 
+#include "classlib/Cursor.h"
 #include "classlib/MessageBox.h"
 #include "classlib/TApplication.h"
 #include "classlib/TPrinter.h"
@@ -59,7 +60,7 @@ void TfrmMain::RunStep() {
     PageCentre = CentreOf(window_.Bounds());
     PageCentreSet = true;
   }
-  window_.SetHourglass(true);
+  SetHourglass(true);
   if (CurrentStep > kLastStep) {
     CurrentStep = 0;
     return;
@@ -76,14 +77,19 @@ void TfrmMain::RunStep() {
   CenterPageAt(page, PageCentre.x, PageCentre.y);
   page.SetDialogBorder(!MaximizeAppearance);
 
-  window_.SetHourglass(false);
+  SetHourglass(false);
   int result = page.ShowModal();
-  window_.SetHourglass(true);
+  SetHourglass(true);
 
   PageCentre = CentreOf(page.Bounds());
   result = StepWork(step, result);
   MoveBy(result);
-  window_.SetHourglass(false);
+  SetHourglass(false);
+}
+
+// Over the main window: it shows over the backdrop of the maximised appearance.
+void TfrmMain::SetHourglass(bool hourglass) {
+  SetWindowCursor(window_.WindowId(), hourglass ? crHourGlass : crDefault);
 }
 
 int TfrmMain::StepWork(int step, int result) {

@@ -44,11 +44,10 @@ class WizardMainWindow {
   virtual PageRect Bounds() const = 0;
   // The maximised appearance: an empty full-screen backdrop, captioned "色ズレ調整", made visible.
   virtual void ShowBackdrop() = 0;
-  // The main window's mouse cursor: the hourglass or the default one.
-  virtual void SetHourglass(bool hourglass) = 0;
   // Closes the main window: FormCloseQuery runs and the program ends.
   virtual void Close() = 0;
-  // The window's id as message boxes take it as their owner.
+  // The window's id as message boxes take it as their owner and as its cursor is set by; 0 while
+  // the window is not shown.
   virtual uintptr_t WindowId() const = 0;
 };
 
@@ -109,6 +108,7 @@ class TfrmMain : public WizardRecords {
   OffsetPage* OffsetPageOf(int step) const;
   AxisValues* RecordOf(int step);
   int AskToGoOn(int stringId) const;
+  void SetHourglass(bool hourglass);
 
   WizardMainWindow& window_;
   WizardPageSet pages_;

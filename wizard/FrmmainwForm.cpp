@@ -52,18 +52,11 @@ void TfrmMainWindow::ShowBackdrop() {
   showMaximized();
 }
 
-void TfrmMainWindow::SetHourglass(bool hourglass) {
-  if (hourglass) {
-    setCursor(Qt::WaitCursor);
-  } else {
-    unsetCursor();
-  }
-}
-
 void TfrmMainWindow::Close() { close(); }
 
 uintptr_t TfrmMainWindow::WindowId() const {
-  // Asking a hidden window for its id would make it a native window only to own a message box.
+  // Asking a hidden window for its id would make it a native window only to own a message box or
+  // to carry a cursor that nobody sees.
   return isVisible() ? static_cast<uintptr_t>(winId()) : 0;
 }
 

@@ -23,7 +23,6 @@ class TfrmMainWindow : public QWidget, public WizardMainWindow {
   // WizardMainWindow
   PageRect Bounds() const override;
   void ShowBackdrop() override;
-  void SetHourglass(bool hourglass) override;
   void Close() override;
   uintptr_t WindowId() const override;
 

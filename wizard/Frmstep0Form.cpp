@@ -66,6 +66,7 @@ void TfrmOffset0::CreateButtons() {
   ConnectButton(btnExit, mrCancel);
   ConnectButton(btnPrev, mrRetry);
   ConnectButton(btnNext, mrOk);
+  connect(btnHelp, &QPushButton::clicked, this, [this] { btnHelpClick(); });
 }
 
 void TfrmOffset0::ConnectButton(QPushButton* button, int result) {
@@ -87,6 +88,11 @@ void TfrmOffset0::FormCreate() {
 }
 
 void TfrmOffset0::SetupPage(QObject* /*owner*/) {}
+
+void TfrmOffset0::btnHelpClick() {
+  Application().HelpContext(static_cast<uint32_t>(HelpContextOfStep(StepId)),
+                            static_cast<uintptr_t>(winId()));
+}
 
 void TfrmOffset0::SetGuidanceText(const std::string& text) {
   lblGuidance->setText(FromCp932(text));

@@ -1,13 +1,14 @@
-// TALVREG, the colour-registration wizard: the program's start. The title, the forms in their
-// order (the main window, the step page base, the six pages), the message loop. The wizard starts
-// from the main window once the loop runs and the program ends when the main window closes.
+// TALVREG, the colour-registration wizard: the program's start. One copy per system root (a
+// second start brings the page that is showing to the top and ends with exit code 1), the title,
+// the forms in their order (the main window, the step page base, the six pages), the help topics
+// in the program's folder, the message loop. The wizard starts from the main window once the loop
+// runs and the program ends when the main window closes.
 #include <QApplication>
 #include <exception>
 
 #include "classlib/MessageBox.h"
 #include "classlib/TApplication.h"
-#include "classlib/qt/JapaneseFonts.h"
-#include "classlib/qt/QtMessageBoxHost.h"
+#include "classlib/qt/QtProgram.h"
 #include "platform/CodePage.h"
 #include "wizard/FrmmainwForm.h"
 #include "wizard/Frmstep1.h"
@@ -19,9 +20,11 @@
 namespace {
 
 constexpr char kTitleUtf8[] = "ORVELLA Color Lumetra QZ色ズレ調整";
+constexpr char kMutexName[] = "OFFSETRV";
 
 int RunWizardProgram(QApplication& app) {
-  TfrmMainWindow frmMain;
+  TfrmMainWindow frmMain;  // names the help file
+  InstallHelpTopics(QStringLiteral(":/help/TALVREG.hlp"));
   frmMain.FormCreate();
   // The pages in their order, each made once and kept for the whole run.
   auto frmOffset0 = CreatePage<TfrmOffset0>(&frmMain);
@@ -54,17 +57,16 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   // The program ends when its main window closes, not when the last page does.
   app.setQuitOnLastWindowClosed(false);
-  app.setFont(JapaneseFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
-  QtMessageBoxHost messageBoxes;
-  SetMessageBoxHost(&messageBoxes);
-
+  // Without a raise target the first copy raises its active modal window: the page showing.
+  QtProgram program(kMutexName);
   Application().Title = platform::Utf8ToCp932(kTitleUtf8);
+  if (!program.StartSingleInstance()) return 1;
+
   int exitCode = 0;
   try {
     exitCode = RunWizardProgram(app);
   } catch (const std::exception& error) {
     ShowMessageBox(0, error.what(), Application().Title, MB_OK | MB_ICONERROR);
   }
-  SetMessageBoxHost(nullptr);
   return exitCode;
 }

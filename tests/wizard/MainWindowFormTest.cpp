@@ -9,6 +9,7 @@
 
 #include "classlib/TApplication.h"
 #include "classlib/TPrinter.h"
+#include "classlib/qt/QtHelpViewer.h"
 #include "platform/CodePage.h"
 #include "platform/Profile.h"
 #include "platform/spooler/SettingsChange.h"
@@ -184,6 +185,39 @@ class MainWindowFormTest : public QObject {
         person.frames[0].center() - QGuiApplication::primaryScreen()->availableGeometry().center();
     QVERIFY2(offset.manhattanLength() <= 8,
              qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
+  }
+
+  // The topics of the six pages and the contents page, in the folder the help file names.
+  void theHelpTopicsAreLaidIntoTheProgramsFolder() {
+    TfrmMainWindow frmMain;
+    QVERIFY(InstallHelpTopics(QStringLiteral(":/help/TALVREG.hlp")));
+    const struct {
+      const char* file;
+      const char* heading;
+    } topics[] = {
+        {"contents.html", "<h2>ORVELLA Color Lumetra QZ 色ズレ調整 ヘルプ</h2>"},
+        {"1001.html", "<h2>色ズレ調整について</h2>"},
+        {"1002.html", "<h2>色ズレ調整印刷・現在の調整状態の確認</h2>"},
+        {"1003.html", "<h2>現在の設定状態の確認</h2>"},
+        {"1004.html", "<h2>Ｘ座標の調整</h2>"},
+        {"1005.html", "<h2>Ｙ座標の調整</h2>"},
+        {"1006.html", "<h2>調整の実行</h2>"},
+    };
+    for (const auto& topic : topics) {
+      const std::string page = testsupport::ReadFile(
+          root_->File(std::string("PROGRAMS/TALVREG/TALVREG.hlp/") + topic.file));
+      QVERIFY2(page.find(topic.heading) != std::string::npos, topic.file);
+    }
+    // The viewer shows a page's topic from there.
+    QtHelpHost viewer;
+    SetHelpHost(&viewer);
+    QVERIFY(Application().HelpContext(1003));
+    SetHelpHost(nullptr);
+    QtHelpViewer* window = QtHelpViewer::Instance(false);
+    QVERIFY(window != nullptr);
+    QVERIFY(window->CurrentPage().endsWith(QStringLiteral("TALVREG.hlp/1003.html")));
+    window->grab().save(QStringLiteral(QZ_ARTIFACT_DIR "/talvreg-help-1003.png"));
+    delete window;
   }
 
   // A printer added or removed anywhere in the system root: the printer page rebuilds its lists.

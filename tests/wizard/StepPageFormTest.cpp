@@ -9,6 +9,7 @@
 
 #include "classlib/TApplication.h"
 #include "platform/CodePage.h"
+#include "tests/support/ScriptedHelp.h"
 #include "wizard/Frmstep0Form.h"
 #include "wizard/Frmstep1.h"
 #include "wizard/Frmstep3.h"
@@ -147,6 +148,21 @@ class StepPageFormTest : public QObject {
       QCOMPARE_EQ(page->ModalResult, c.result == kLeftOpen ? mrNone : c.result);
       QVERIFY2(!page->isVisible(), c.name);
     }
+  }
+
+  void helpOpensTheTopicOfTheStep() {
+    testsupport::ScriptedHelp help;
+    Application().HelpFile = "C:\\PROGRAMS\\TALVREG\\TALVREG.hlp";
+    auto second = CreatePage<StepTwoPage>();
+    auto third = CreatePage<TfrmOffset3>();
+    QTest::mouseClick(second->btnHelp, Qt::LeftButton);
+    QTest::mouseClick(third->btnHelp, Qt::LeftButton);
+    QCOMPARE(help.shown.size(), size_t{2});
+    QCOMPARE(help.shown[0].helpFile, Application().HelpFile);
+    QCOMPARE(help.shown[0].command, HELP_CONTEXT);
+    QCOMPARE(help.shown[0].data, uintptr_t{1002});
+    QCOMPARE(help.shown[1].data, uintptr_t{1003});
+    QVERIFY(!second->isVisible());
   }
 
   void theDriversSettingsOnThePage() {

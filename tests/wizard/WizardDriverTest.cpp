@@ -6,11 +6,13 @@
 #include <functional>
 #include <memory>
 
+#include "classlib/Cursor.h"
 #include "classlib/TApplication.h"
 #include "classlib/TPrinter.h"
 #include "platform/CodePage.h"
 #include "platform/Profile.h"
 #include "tests/support/FakeSpooler.h"
+#include "tests/support/RecordedCursor.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/TempRoot.h"
 #include "tests/support/TestPrinters.h"
@@ -115,16 +117,15 @@ class ScriptedWindow : public WizardMainWindow {
   PageRect bounds{500, 400, 0, 0};
   bool backdrop = false;
   bool closed = false;
-  bool hourglass = false;
+  uintptr_t id = 77;
 
   PageRect Bounds() const override { return bounds; }
   void ShowBackdrop() override { backdrop = true; }
-  void SetHourglass(bool on) override { hourglass = on; }
   void Close() override {
     closed = true;
     driver->FormCloseQuery();
   }
-  uintptr_t WindowId() const override { return 0; }
+  uintptr_t WindowId() const override { return id; }
 };
 
 class WizardDriverTest : public ::testing::Test {
@@ -280,8 +281,20 @@ TEST_F(WizardDriverTest, EveryResultOnEveryStep) {
     if (std::string(c.jobStart).empty()) {
       EXPECT_EQ(port, "");
     }
-    EXPECT_FALSE(window.hourglass);
+    EXPECT_EQ(WindowCursor(window.id), crDefault);
   }
+}
+
+// The hourglass stands over the main window while the driver works, never while a page shows.
+TEST_F(WizardDriverTest, HourglassOverTheMainWindowExceptWhileAPageShows) {
+  testsupport::RecordedCursor cursor;
+  Script(1, {{mrOk, [](ScriptedPage&) { EXPECT_EQ(WindowCursor(77), crDefault); }}});
+  TfrmMain& driver = Start();
+  driver.CurrentStep = 1;
+  driver.RunStep();
+  const std::vector<std::pair<uintptr_t, TCursor>> expected = {
+      {77, crHourGlass}, {77, crDefault}, {77, crHourGlass}, {77, crDefault}};
+  EXPECT_EQ(cursor.windows, expected);
 }
 
 TEST_F(WizardDriverTest, StepsBeyondTheLastEndTheWizard) {
@@ -507,8 +520,8 @@ TEST_F(WizardDriverTest, SettingsSelectTheAppearanceAndTheHelpButtons) {
     bool maximized;
     bool helpVisible;
   } cases[] = {
-      {nullptr, nullptr, false, true},          {"Maximize", "Invisible", true, false},
-      {"maximize", "invisible", true, false},   {"MAXIMIZE", "Visible", true, true},
+      {nullptr, nullptr, false, true},        {"Maximize", "Invisible", true, false},
+      {"maximize", "invisible", true, false}, {"MAXIMIZE", "Visible", true, true},
       {"Maximized", "Invisibl", false, true}, {"Normal", "", false, true},
   };
   for (const Case& c : cases) {
