@@ -86,8 +86,8 @@ uintptr_t TfrmOffset2::OwnerId() { return isVisible() ? static_cast<uintptr_t>(w
 void TfrmOffset2::RefreshPrinterList() {
   cmbAllPrinters->clear();
   cmbPrinters->clear();
-  const PrinterLists lists = ListPrinters(chkAll->isChecked(), OwnerId());
-  if (lists.noPrinter) RequestProgramEnd();
+  const PrinterLists lists = ListPrinters(chkAll->isChecked());
+  if (lists.noPrinter) RequestProgramEnd(ShowNoPrinterMessage);
   for (const std::string& name : lists.allPrinters) cmbAllPrinters->addItem(FromCp932(name));
   cmbAllPrinters->setCurrentIndex(lists.allSelected);
   for (const std::string& text : lists.offered) cmbPrinters->addItem(FromCp932(text));

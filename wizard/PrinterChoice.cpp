@@ -51,14 +51,11 @@ bool IsSecondGroupDriver(const std::string& driverName) {
   return InGroup(kStringSecondDriverGroup, driverName);
 }
 
-PrinterLists ListPrinters(bool showAll, uintptr_t owner) {
+PrinterLists ListPrinters(bool showAll) {
   PrinterLists lists;
   Printer().Refresh();
   const TStringList& system = Printer().Printers();
-  if (system.Count() == 0) {
-    Inform(kStringNoPrinterDriver, "Printer not found.", owner);
-    lists.noPrinter = true;
-  }
+  lists.noPrinter = system.Count() == 0;
   for (int i = 0; i < system.Count(); ++i)
     lists.allPrinters.push_back(CutAt(system.Strings(i), '.'));
   const int current = Printer().PrinterIndex();
@@ -97,6 +94,10 @@ int ModelSelectorOfCurrentPrinter() {
       ReadPrinterInfo(handle, kPrinterInfoBufferSize);
   spooler.ClosePrinter(handle);
   return info && IsSecondGroupDriver(info->driverName) ? 1 : 0;
+}
+
+void ShowNoPrinterMessage(uintptr_t owner) {
+  Inform(kStringNoPrinterDriver, "Printer not found.", owner);
 }
 
 void ShowSelectPrinterMessage(uintptr_t owner) {

@@ -7,8 +7,8 @@
 // process-wide current printer at once and sets the model selector: 1 for the drivers of the
 // second group of accepted names (string ids 513 to 520), 0 for any other.
 //
-// Driver names are compared as the system compares names without regard to case (single-byte
-// letters folded).
+// Chosen here: driver names are compared as the system compares names without regard to case,
+// with the single-byte letters folded; full-width letters compare as they stand.
 #pragma once
 
 #include <cstdint>
@@ -27,12 +27,12 @@ struct PrinterLists {
   int allSelected = -1;                  // the current printer's index
   std::vector<std::string> offered;      // display texts
   int offeredSelected = -1;              // the current printer's entry, when offered
-  bool noPrinter = false;                // message 771 was shown: the program is to end
+  bool noPrinter = false;                // the system has none: the program is to end
 };
 
-// Re-reads the system printer list and builds both lists. With no printer at all, shows message
-// 771 (information icon, OK) over `owner`, sets noPrinter, and returns empty lists.
-PrinterLists ListPrinters(bool showAll, uintptr_t owner);
+// Re-reads the system printer list and builds both lists; with no printer at all they are empty
+// and noPrinter is set.
+PrinterLists ListPrinters(bool showAll);
 
 // The index in allPrinters of the printer an offered entry names: the text up to its first ","
 // matched exactly, case included; -1 when none matches.
@@ -42,5 +42,7 @@ int FindChosenPrinter(const std::string& displayText, const std::vector<std::str
 // or when its driver cannot be read.
 int ModelSelectorOfCurrentPrinter();
 
+// Message 771 when the system has no printer at all.
+void ShowNoPrinterMessage(uintptr_t owner);
 // Message 772 when Next is pressed with no printer chosen.
 void ShowSelectPrinterMessage(uintptr_t owner);

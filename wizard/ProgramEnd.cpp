@@ -9,12 +9,19 @@
 namespace {
 
 bool requested = false;
+std::function<void(uintptr_t)> pendingNotice;
 QObject* watcher = nullptr;
 
-// Closes a page with Exit once the event loop runs.
+// Once the event loop runs: the notice over the page, then the page closes with Exit.
 void ExitPage(TfrmOffset0* page) {
   QTimer::singleShot(0, page, [page] {
-    if (requested && page->isVisible()) static_cast<QDialog*>(page)->reject();
+    if (!requested || !page->isVisible()) return;
+    if (pendingNotice) {
+      const std::function<void(uintptr_t)> notice = std::move(pendingNotice);
+      pendingNotice = nullptr;
+      notice(static_cast<uintptr_t>(page->winId()));
+    }
+    if (page->isVisible()) static_cast<QDialog*>(page)->reject();
   });
 }
 
@@ -32,9 +39,10 @@ class PageShowWatcher : public QObject {
 
 }  // namespace
 
-void RequestProgramEnd() {
+void RequestProgramEnd(std::function<void(uintptr_t owner)> notice) {
   if (requested) return;
   requested = true;
+  pendingNotice = std::move(notice);
   if (watcher == nullptr) {
     watcher = new PageShowWatcher;
     watcher->setParent(qApp);
@@ -45,4 +53,7 @@ void RequestProgramEnd() {
 
 bool ProgramEndRequested() { return requested; }
 
-void WithdrawProgramEndRequest() { requested = false; }
+void WithdrawProgramEndRequest() {
+  requested = false;
+  pendingNotice = nullptr;
+}

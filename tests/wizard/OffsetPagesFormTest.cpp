@@ -178,12 +178,33 @@ class OffsetPagesFormTest : public QObject {
 
   void noPrinterAtAllEndsTheWizard() {
     auto page = CreatePage<TfrmOffset2>();
-    QCOMPARE(Texts(*boxes_),
-             QStringList({"調整を行う前にプリンタドライバをインストールしてください。"}));
     QVERIFY(ProgramEndRequested());
-    // The next page shown closes as if Exit had been pressed.
+    QVERIFY(boxes_->shown.empty());
+    // The next page shown shows message 771 over itself and closes as if Exit had been pressed.
     const int result = page->ShowModal();
     QCOMPARE(result, mrCancel);
+    QCOMPARE(Texts(*boxes_),
+             QStringList({"調整を行う前にプリンタドライバをインストールしてください。"}));
+    QVERIFY(boxes_->shown[0].owner != 0);
+  }
+
+  void printersRemovedWhileAPageShowsEndTheWizard() {
+    InstallTestPrinter("Lumetra", "ORVELLA Color Lumetra QZ", "LPT1:");
+    MakeDefault("Lumetra");
+    auto page = CreatePage<TfrmOffset2>();
+    QVERIFY(!ProgramEndRequested());
+    const int result = ShowAndAct(*page, [&] {
+      platform::PrinterHandle handle = 0;
+      platform::PrinterDefaults admin;
+      admin.desiredAccess = platform::kPrinterAllAccess;
+      QVERIFY(platform::spooler().OpenPrinter("Lumetra", &handle, &admin));
+      QVERIFY(platform::spooler().DeletePrinter(handle));
+      platform::spooler().ClosePrinter(handle);
+      page->RefreshPrinterList();  // the settings change, as the driver passes it on
+    });
+    QCOMPARE(result, mrCancel);
+    QCOMPARE(Texts(*boxes_),
+             QStringList({"調整を行う前にプリンタドライバをインストールしてください。"}));
   }
 
   // --- steps 4 and 5 ---

@@ -48,13 +48,13 @@ TEST_F(PrinterChoiceTest, OnlyAcceptedDriversUnlessAllAreShown) {
   InstallTestPrinter("Lumetra", "color LUMETRA qz", "LPT1:,COM1:");
   MakeDefault("Lumetra");
 
-  const PrinterLists accepted = ListPrinters(false, 0);
+  const PrinterLists accepted = ListPrinters(false);
   EXPECT_EQ(accepted.allPrinters, Strings({"Other", "Lumetra"}));
   EXPECT_EQ(accepted.allSelected, 1);
   EXPECT_EQ(accepted.offered, Strings({"Lumetra, on LPT1:,COM1:"}));
   EXPECT_EQ(accepted.offeredSelected, 0);
 
-  const PrinterLists all = ListPrinters(true, 0);
+  const PrinterLists all = ListPrinters(true);
   EXPECT_EQ(all.offered, Strings({"Other, on LPT2:", "Lumetra, on LPT1:,COM1:"}));
   EXPECT_EQ(all.offeredSelected, 1);
   EXPECT_FALSE(all.noPrinter);
@@ -65,7 +65,7 @@ TEST_F(PrinterChoiceTest, TheDefaultPrinterNotOfferedSelectsNothing) {
   InstallTestPrinter("Lumetra", "ORVELLA Color Lumetra QZ");
   InstallTestPrinter("Other", "Some Driver", "LPT2:");
   MakeDefault("Other");
-  const PrinterLists lists = ListPrinters(false, 0);
+  const PrinterLists lists = ListPrinters(false);
   EXPECT_EQ(lists.offered, Strings({"Lumetra, on LPT1:"}));
   EXPECT_EQ(lists.offeredSelected, -1);
   EXPECT_EQ(lists.allSelected, 1);
@@ -78,7 +78,7 @@ TEST_F(PrinterChoiceTest, APrinterThatCannotBeOpenedIsSkippedAndTheSelectionFoll
   InstallTestPrinter("Lumetra", "ORVELLA Color Lumetra QZ");
   MakeDefault("Lumetra");
   for (bool showAll : {false, true}) {
-    const PrinterLists lists = ListPrinters(showAll, 0);
+    const PrinterLists lists = ListPrinters(showAll);
     EXPECT_EQ(lists.allPrinters, Strings({"Dept", "Other", "Lumetra"}));
     EXPECT_EQ(lists.offered, showAll ? Strings({"Other, on LPT2:", "Lumetra, on LPT1:"})
                                      : Strings({"Lumetra, on LPT1:"}));
@@ -98,17 +98,19 @@ TEST_F(PrinterChoiceTest, PrinterInformationTooLargeIsSkipped) {
   ASSERT_TRUE(platform::spooler().SetPrinter(handle, info));
   platform::spooler().ClosePrinter(handle);
 
-  EXPECT_EQ(ListPrinters(true, 0).offered, Strings({"Small, on LPT2:"}));
+  EXPECT_EQ(ListPrinters(true).offered, Strings({"Small, on LPT2:"}));
 }
 
 TEST_F(PrinterChoiceTest, NoPrinterAtAllShowsMessage771) {
   for (bool stringPresent : {true, false}) {
     if (!stringPresent) WizardStrings().Remove(kStringNoPrinterDriver);
     testsupport::ScriptedMessageBoxes boxes;
-    const PrinterLists lists = ListPrinters(false, 5);
+    const PrinterLists lists = ListPrinters(false);
     EXPECT_TRUE(lists.noPrinter);
     EXPECT_TRUE(lists.allPrinters.empty());
     EXPECT_TRUE(lists.offered.empty());
+    EXPECT_TRUE(boxes.shown.empty());  // the page shows it (over the first page shown)
+    ShowNoPrinterMessage(5);
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text,
               stringPresent
@@ -123,7 +125,7 @@ TEST_F(PrinterChoiceTest, NoPrinterAtAllShowsMessage771) {
 TEST_F(PrinterChoiceTest, PrintersButNoneAcceptedShowNothing) {
   InstallTestPrinter("Other", "Some Driver");
   MakeDefault("Other");
-  const PrinterLists lists = ListPrinters(false, 0);
+  const PrinterLists lists = ListPrinters(false);
   EXPECT_TRUE(lists.offered.empty());
   EXPECT_FALSE(lists.noPrinter);
   EXPECT_TRUE(boxes_.shown.empty());
@@ -138,7 +140,7 @@ TEST_F(PrinterChoiceTest, Windows95EntriesAreCutAtTheirPoint) {
   InstallTestPrinter("Lumetra", "ORVELLA Color Lumetra QZ");
   MakeDefault("Lumetra");
   ASSERT_EQ(Printer().Printers().Strings(0), "Lumetra. LPT1:");
-  const PrinterLists lists = ListPrinters(false, 0);
+  const PrinterLists lists = ListPrinters(false);
   EXPECT_EQ(lists.allPrinters, Strings({"Lumetra"}));
   EXPECT_EQ(lists.offered, Strings({"Lumetra, on LPT1:"}));
   EXPECT_EQ(lists.offeredSelected, 0);
