@@ -12,8 +12,10 @@
 #include "platform/CodePage.h"
 #include "wizard/FrmmainwForm.h"
 #include "wizard/Frmstep1.h"
+#include "wizard/Frmstep2.h"
 #include "wizard/Frmstep3.h"
-#include "wizard/InterimPages.h"
+#include "wizard/Frmstep4.h"
+#include "wizard/Frmstep6.h"
 
 namespace {
 
@@ -29,9 +31,9 @@ int RunWizardProgram(QApplication& app) {
   auto frmOffset1 = CreatePage<TfrmOffset1>(&frmMain);
   auto frmOffset2 = CreatePage<TfrmOffset2>(&frmMain);
   auto frmOffset3 = CreatePage<TfrmOffset3>(&frmMain);
-  auto frmOffset4 = CreatePage<TfrmOffset4>(&frmMain);
-  auto frmOffset5 = CreatePage<TfrmOffset5>(&frmMain);
-  auto frmOffset6 = CreatePage<TfrmOffset6>(&frmMain);
+  auto frmOffset4 = CreatePage<TfrmOffset4>(frmMain.Driver(), &frmMain);
+  auto frmOffset5 = CreatePage<TfrmOffset5>(frmMain.Driver(), &frmMain);
+  auto frmOffset6 = CreatePage<TfrmOffset6>(frmMain.Driver(), &frmMain);
 
   WizardPageSet pages;
   pages.Steps[1] = frmOffset1.get();

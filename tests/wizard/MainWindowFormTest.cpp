@@ -13,12 +13,15 @@
 #include "platform/CodePage.h"
 #include "platform/Profile.h"
 #include "platform/spooler/SettingsChange.h"
+#include "platform/spooler/Spooler.h"
 #include "tests/support/TempRoot.h"
 #include "tests/support/TestPrinters.h"
 #include "wizard/FrmmainwForm.h"
 #include "wizard/Frmstep1.h"
+#include "wizard/Frmstep2.h"
 #include "wizard/Frmstep3.h"
-#include "wizard/InterimPages.h"
+#include "wizard/Frmstep4.h"
+#include "wizard/Frmstep6.h"
 
 namespace {
 
@@ -29,9 +32,9 @@ struct WizardForms {
     pages[1] = CreatePage<TfrmOffset1>(&frmMain);
     pages[2] = CreatePage<TfrmOffset2>(&frmMain);
     pages[3] = CreatePage<TfrmOffset3>(&frmMain);
-    pages[4] = CreatePage<TfrmOffset4>(&frmMain);
-    pages[5] = CreatePage<TfrmOffset5>(&frmMain);
-    pages[6] = CreatePage<TfrmOffset6>(&frmMain);
+    pages[4] = CreatePage<TfrmOffset4>(frmMain.Driver(), &frmMain);
+    pages[5] = CreatePage<TfrmOffset5>(frmMain.Driver(), &frmMain);
+    pages[6] = CreatePage<TfrmOffset6>(frmMain.Driver(), &frmMain);
     WizardPageSet set;
     for (int step = 1; step <= kLastStep; ++step) set.Steps[step] = pages[step].get();
     set.Printer = dynamic_cast<PrinterPage*>(pages[2].get());
@@ -108,7 +111,10 @@ class MainWindowFormTest : public QObject {
   void init() {
     root_ = std::make_unique<testsupport::TempRoot>();
     testsupport::InstallTestPrinter("QZ", "ORVELLA Color Lumetra QZ", "LPT1:");
+    // The default printer, so that the printer page starts with it chosen.
+    QVERIFY(platform::spooler().SetDefaultPrinter("QZ"));
     Printer().Refresh();
+    Printer().SetPrinterIndex(-1);
     Application().Title = platform::Utf8ToCp932("ORVELLA Color Lumetra QZ色ズレ調整");
   }
   void cleanup() { root_.reset(); }

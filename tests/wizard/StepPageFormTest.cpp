@@ -13,7 +13,7 @@
 #include "wizard/Frmstep0Form.h"
 #include "wizard/Frmstep1.h"
 #include "wizard/Frmstep3.h"
-#include "wizard/InterimPages.h"
+#include "wizard/Frmstep4.h"
 #include "wizard/WizardStrings.h"
 
 namespace {
@@ -24,6 +24,17 @@ constexpr int kLeftOpen = -100;
 class StepTwoPage : public TfrmOffset0 {
  public:
   StepTwoPage() { StepId = 2; }
+};
+
+// The driver's records, empty, for a page that reads them.
+class NoRecords : public WizardRecords {
+ public:
+  int8_t CurrentModelIndex() const override { return 0; }
+  const AxisValues& RecordX() const override { return values_; }
+  const AxisValues& RecordY() const override { return values_; }
+
+ private:
+  AxisValues values_;
 };
 
 // Shows the page through the driver's interface and lets `act` work on it while it is open. A
@@ -177,7 +188,8 @@ class StepPageFormTest : public QObject {
     QCOMPARE(narrow->Bounds().left, 304);
     QCOMPARE(narrow->Bounds().top, 232);
     QCOMPARE(ButtonLeftsOf(*narrow), QList<int>({29, 129, 209, 297}));
-    auto wide = CreatePage<TfrmOffset4>();
+    const NoRecords records;
+    auto wide = CreatePage<TfrmOffset4>(records);
     CenterPageAt(*wide, 500, 400);
     QCOMPARE(wide->Bounds().left, 276);
     QCOMPARE(ButtonLeftsOf(*wide), QList<int>({57, 157, 237, 325}));

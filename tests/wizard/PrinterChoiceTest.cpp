@@ -1,0 +1,200 @@
+// The printer page's lists and choice on the embedded spooler.
+#include "wizard/PrinterChoice.h"
+
+#include <gtest/gtest.h>
+
+#include "classlib/TApplication.h"
+#include "classlib/TPrinter.h"
+#include "platform/CodePage.h"
+#include "platform/System.h"
+#include "platform/spooler/Spooler.h"
+#include "tests/support/ScriptedMessageBoxes.h"
+#include "tests/support/TempRoot.h"
+#include "tests/support/TestPrinters.h"
+#include "wizard/WizardStrings.h"
+
+namespace {
+
+using platform::Utf8ToCp932;
+using testsupport::InstallTestPrinter;
+using Strings = std::vector<std::string>;
+
+const std::string kTitle = Utf8ToCp932("ORVELLA Color Lumetra QZ色ズレ調整");
+
+class PrinterChoiceTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Application().Title = kTitle; }
+  void TearDown() override {
+    WizardStrings().Remove(257);
+    WizardStrings().Replace(513, "ORVELLA Color Lumetra QZ");
+    WizardStrings().Replace(514, "Color Lumetra QZ");
+    WizardStrings().Replace(
+        kStringNoPrinterDriver,
+        Utf8ToCp932("調整を行う前にプリンタドライバをインストールしてください。"));
+  }
+  // The default printer, and the current printer as at the program's start.
+  void MakeDefault(const std::string& name) {
+    ASSERT_TRUE(platform::spooler().SetDefaultPrinter(name));
+    Printer().Refresh();
+    Printer().SetPrinterIndex(-1);
+  }
+
+  testsupport::TempRoot root_;
+  testsupport::ScriptedMessageBoxes boxes_;
+};
+
+TEST_F(PrinterChoiceTest, OnlyAcceptedDriversUnlessAllAreShown) {
+  InstallTestPrinter("Other", "Some Driver", "LPT2:");
+  InstallTestPrinter("Lumetra", "color LUMETRA qz", "LPT1:,COM1:");
+  MakeDefault("Lumetra");
+
+  const PrinterLists accepted = ListPrinters(false);
+  EXPECT_EQ(accepted.allPrinters, Strings({"Other", "Lumetra"}));
+  EXPECT_EQ(accepted.allSelected, 1);
+  EXPECT_EQ(accepted.offered, Strings({"Lumetra, on LPT1:,COM1:"}));
+  EXPECT_EQ(accepted.offeredSelected, 0);
+
+  const PrinterLists all = ListPrinters(true);
+  EXPECT_EQ(all.offered, Strings({"Other, on LPT2:", "Lumetra, on LPT1:,COM1:"}));
+  EXPECT_EQ(all.offeredSelected, 1);
+  EXPECT_FALSE(all.noPrinter);
+  EXPECT_TRUE(boxes_.shown.empty());
+}
+
+TEST_F(PrinterChoiceTest, TheDefaultPrinterNotOfferedSelectsNothing) {
+  InstallTestPrinter("Lumetra", "ORVELLA Color Lumetra QZ");
+  InstallTestPrinter("Other", "Some Driver", "LPT2:");
+  MakeDefault("Other");
+  const PrinterLists lists = ListPrinters(false);
+  EXPECT_EQ(lists.offered, Strings({"Lumetra, on LPT1:"}));
+  EXPECT_EQ(lists.offeredSelected, -1);
+  EXPECT_EQ(lists.allSelected, 1);
+}
+
+TEST_F(PrinterChoiceTest, APrinterThatCannotBeOpenedIsSkippedAndTheSelectionFollows) {
+  // "Dept.A" enters the hidden list as "Dept", which names no printer.
+  InstallTestPrinter("Dept.A", "ORVELLA Color Lumetra QZ", "LPT3:");
+  InstallTestPrinter("Other", "Some Driver", "LPT2:");
+  InstallTestPrinter("Lumetra", "ORVELLA Color Lumetra QZ");
+  MakeDefault("Lumetra");
+  for (bool showAll : {false, true}) {
+    const PrinterLists lists = ListPrinters(showAll);
+    EXPECT_EQ(lists.allPrinters, Strings({"Dept", "Other", "Lumetra"}));
+    EXPECT_EQ(lists.offered, showAll ? Strings({"Other, on LPT2:", "Lumetra, on LPT1:"})
+                                     : Strings({"Lumetra, on LPT1:"}));
+    EXPECT_EQ(lists.offered[lists.offeredSelected], "Lumetra, on LPT1:");
+  }
+}
+
+TEST_F(PrinterChoiceTest, PrinterInformationTooLargeIsSkipped) {
+  InstallTestPrinter("Big", "ORVELLA Color Lumetra QZ");
+  InstallTestPrinter("Small", "ORVELLA Color Lumetra QZ", "LPT2:");
+  platform::PrinterHandle handle = 0;
+  platform::PrinterDefaults admin;
+  admin.desiredAccess = platform::kPrinterAllAccess;
+  ASSERT_TRUE(platform::spooler().OpenPrinter("Big", &handle, &admin));
+  platform::PrinterInfo2 info = testsupport::InstalledPrinters()[0];
+  info.comment.assign(kPrinterInfoBufferSize, 'c');  // the whole record no longer fits
+  ASSERT_TRUE(platform::spooler().SetPrinter(handle, info));
+  platform::spooler().ClosePrinter(handle);
+
+  EXPECT_EQ(ListPrinters(true).offered, Strings({"Small, on LPT2:"}));
+}
+
+TEST_F(PrinterChoiceTest, NoPrinterAtAllShowsMessage771) {
+  for (bool stringPresent : {true, false}) {
+    if (!stringPresent) WizardStrings().Remove(kStringNoPrinterDriver);
+    testsupport::ScriptedMessageBoxes boxes;
+    const PrinterLists lists = ListPrinters(false);
+    EXPECT_TRUE(lists.noPrinter);
+    EXPECT_TRUE(lists.allPrinters.empty());
+    EXPECT_TRUE(lists.offered.empty());
+    EXPECT_TRUE(boxes.shown.empty());  // the page shows it (over the first page shown)
+    ShowNoPrinterMessage(5);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text,
+              stringPresent
+                  ? Utf8ToCp932("調整を行う前にプリンタドライバをインストールしてください。")
+                  : "Printer not found.");
+    EXPECT_EQ(boxes.shown[0].caption, kTitle);
+    EXPECT_EQ(boxes.shown[0].style, MB_OK | MB_ICONINFORMATION);
+    EXPECT_EQ(boxes.shown[0].owner, 5u);
+  }
+}
+
+TEST_F(PrinterChoiceTest, PrintersButNoneAcceptedShowNothing) {
+  InstallTestPrinter("Other", "Some Driver");
+  MakeDefault("Other");
+  const PrinterLists lists = ListPrinters(false);
+  EXPECT_TRUE(lists.offered.empty());
+  EXPECT_FALSE(lists.noPrinter);
+  EXPECT_TRUE(boxes_.shown.empty());
+  ShowSelectPrinterMessage(9);
+  ASSERT_EQ(boxes_.shown.size(), 1u);
+  EXPECT_EQ(boxes_.shown[0].text, Utf8ToCp932("調整を行うプリンタを選択してください。"));
+  EXPECT_EQ(boxes_.shown[0].style, MB_OK | MB_ICONINFORMATION);
+}
+
+TEST_F(PrinterChoiceTest, Windows95EntriesAreCutAtTheirPoint) {
+  root_.SetVersion(platform::kPlatformWindows, 4, 10);
+  InstallTestPrinter("Lumetra", "ORVELLA Color Lumetra QZ");
+  MakeDefault("Lumetra");
+  ASSERT_EQ(Printer().Printers().Strings(0), "Lumetra. LPT1:");
+  const PrinterLists lists = ListPrinters(false);
+  EXPECT_EQ(lists.allPrinters, Strings({"Lumetra"}));
+  EXPECT_EQ(lists.offered, Strings({"Lumetra, on LPT1:"}));
+  EXPECT_EQ(lists.offeredSelected, 0);
+}
+
+TEST_F(PrinterChoiceTest, TheChosenEntryNamesItsPrinterExactly) {
+  const Strings all = {"Other", "Lumetra", "A,B", "lumetra"};
+  const std::pair<const char*, int> cases[] = {
+      {"Lumetra, on LPT1:", 1},
+      {"lumetra, on LPT1:", 3},
+      {"LUMETRA, on LPT1:", -1},
+      {"", -1},
+      {"A,B, on LPT1:", -1},  // cut at the first ","
+      {"Other", 0},
+  };
+  for (const auto& [text, index] : cases) EXPECT_EQ(FindChosenPrinter(text, all), index) << text;
+}
+
+TEST_F(PrinterChoiceTest, OnlyTheSecondGroupGivesModel1) {
+  WizardStrings().Replace(257, "First Group Driver");
+  const struct {
+    const char* driver;
+    bool accepted;
+    int model;
+  } cases[] = {
+      {"ORVELLA Color Lumetra QZ", true, 1},
+      {"orvella color lumetra qz", true, 1},
+      {"Color Lumetra QZ", true, 1},
+      {"FIRST GROUP driver", true, 0},
+      {"Some Driver", false, 0},
+      {"Color Lumetra", false, 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsAcceptedDriver(c.driver), c.accepted) << c.driver;
+    testsupport::TempRoot root;
+    InstallTestPrinter("P", c.driver);
+    MakeDefault("P");
+    EXPECT_EQ(ModelSelectorOfCurrentPrinter(), c.model) << c.driver;
+  }
+  // An empty id accepts nothing, not even an empty name.
+  EXPECT_FALSE(IsAcceptedDriver(""));
+}
+
+TEST_F(PrinterChoiceTest, AnUnreadableCurrentPrinterGivesModel0) {
+  InstallTestPrinter("Lumetra", "ORVELLA Color Lumetra QZ");
+  MakeDefault("Lumetra");
+  ASSERT_EQ(ModelSelectorOfCurrentPrinter(), 1);
+  platform::PrinterHandle handle = 0;
+  platform::PrinterDefaults admin;
+  admin.desiredAccess = platform::kPrinterAllAccess;
+  ASSERT_TRUE(platform::spooler().OpenPrinter("Lumetra", &handle, &admin));
+  ASSERT_TRUE(platform::spooler().DeletePrinter(handle));
+  platform::spooler().ClosePrinter(handle);
+  EXPECT_EQ(ModelSelectorOfCurrentPrinter(), 0);  // the printer object still names it
+}
+
+}  // namespace
