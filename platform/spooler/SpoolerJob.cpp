@@ -51,7 +51,7 @@ SpoolerJob::SpoolerJob(Start start)
 
 bool SpoolerJob::PassOn(size_t coming) {
   if (output_.Pending() + coming < PortOutput::kPortBufferSize) return true;
-  return SpoolerServiceRunning() || Fail(kRpcServerUnavailable);
+  return service_.Running() || Fail(kRpcServerUnavailable);
 }
 
 bool SpoolerJob::Write(const void* data, uint32_t count) {

@@ -13,6 +13,7 @@
 
 #include "platform/spooler/Ports.h"
 #include "platform/spooler/Spooler.h"
+#include "platform/spooler/SpoolerService.h"
 
 namespace platform {
 
@@ -50,6 +51,7 @@ class SpoolerJob {
   const std::chrono::steady_clock::time_point started_;
   const SystemTime submitted_;
   mutable std::mutex mutex_;
+  const SpoolerServiceWatch service_;
   PortOutput output_;
   uint64_t size_ = 0;
   uint32_t status_ = kJobStatusPrinting;
