@@ -3,8 +3,9 @@
 # spooled to a file port, the package closed) against one decode plus one write of the same
 # package (its expansion into a file) and against cp of the expanded package, run by run, for
 # packages of 8 MB and 64 MB. Each run's ratios compare neighbours in time, so that a machine
-# shared with others still gives fair figures; the load average is printed at the start and the
-# end. The road also reports its peak memory and its write counters (see DownloadRoad.cpp).
+# shared with others still gives fair figures: wall time, and CPU time (user + system), which a
+# crowded machine disturbs less. The load average is printed at the start and the end. The road
+# also reports its peak memory and its write counters (see DownloadRoad.cpp).
 # Usage: bench/download_vs_cp.sh [build folder] [runs]
 set -euo pipefail
 build=${1:-"$(dirname "$0")/../build"}
@@ -13,8 +14,17 @@ road="$build/bench/download_road"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export QZ_SYSTEM_ROOT="$work/root"
-now() { date +%s%N; }
 echo "load average at the start: $(cut -d' ' -f1-3 /proc/loadavg)"
+
+# Runs a command with its output in $work/out; sets wall and cpu (seconds).
+timed() {
+  local TIMEFORMAT='%R %U %S'
+  local times
+  times=$({ time "$@" >"$work/out" 2>&1; } 2>&1)
+  read -r wall user system <<<"$times"
+  cpu=$(awk -v u="$user" -v s="$system" 'BEGIN { print u + s }')
+}
+ms() { awk -v s="$1" 'BEGIN { printf "%d", s * 1000 }'; }
 
 for megabytes in 8 64; do
   "$road" --make "$work/fw$megabytes.qzf" "$megabytes"
@@ -24,19 +34,17 @@ for megabytes in 8 64; do
   : >"$ratios"
   for run in $(seq "$runs"); do
     rm -f "$QZ_SYSTEM_ROOT/ports/LPT1.out" "$work/copy.bin" "$work/expanded.bin"
-    start=$(now)
-    report=$("$road" "$packed")
-    road_ns=$(($(now) - start))
-    start=$(now)
-    "$road" --expand "$packed" "$work/expanded.bin" >/dev/null
-    expand_ns=$(($(now) - start))
-    start=$(now)
-    cp "$work/fw$megabytes.qzf" "$work/copy.bin"
-    cp_ns=$(($(now) - start))
-    echo "$megabytes MB, run $run: download $((road_ns / 1000000)) ms, decode+write $((expand_ns / 1000000)) ms, cp $((cp_ns / 1000000)) ms ($report)"
-    awk -v r="$road_ns" -v e="$expand_ns" -v c="$cp_ns" 'BEGIN { printf "%.3f %.3f\n", r / e, r / c }' >>"$ratios"
+    timed "$road" "$packed"
+    road_wall=$wall road_cpu=$cpu report=$(cat "$work/out")
+    timed "$road" --expand "$packed" "$work/expanded.bin"
+    expand_wall=$wall expand_cpu=$cpu
+    timed cp "$work/fw$megabytes.qzf" "$work/copy.bin"
+    cp_wall=$wall cp_cpu=$cpu
+    echo "$megabytes MB, run $run: download $(ms "$road_wall") ms (cpu $(ms "$road_cpu")), decode+write $(ms "$expand_wall") ms (cpu $(ms "$expand_cpu")), cp $(ms "$cp_wall") ms (cpu $(ms "$cp_cpu")); $report"
+    awk -v r="$road_wall" -v e="$expand_wall" -v c="$cp_wall" -v rc="$road_cpu" -v ec="$expand_cpu" \
+      'BEGIN { printf "%.3f %.3f %.3f\n", r / e, r / c, (ec > 0 ? rc / ec : 0) }' >>"$ratios"
   done
   summary() { cut -d' ' -f"$1" "$ratios" | sort -n | awk '{ r[NR] = $1 } END { printf "best %.2f, median %.2f", r[1], r[int((NR + 1) / 2)] }'; }
-  echo "$megabytes MB package ($(stat -c %s "$packed") bytes compressed): download / (decode+write) $(summary 1); download / cp $(summary 2)"
+  echo "$megabytes MB package ($(stat -c %s "$packed") bytes compressed): download / (decode+write) wall $(summary 1), cpu $(summary 3); download / cp wall $(summary 2)"
 done
 echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
