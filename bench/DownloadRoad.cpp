@@ -1,14 +1,21 @@
 // The whole road of one firmware download, timed: open the package (expand it and read its
 // descriptor), build the job file and spool it in 512-byte blocks to "Bench Printer", whose port
-// writes to a file. The wait of the monitoring poll (a second per poll) is left out: the job has
-// left the queue when it ends, and the first poll finds that.
+// writes to a file, then close the package. The wait of the monitoring poll (a second per poll)
+// is left out: the job has left the queue when it ends, and the first poll finds that.
 //
-//   download_road PACKAGE              runs one download, prints times and peak memory
+// Besides times and peak memory it reports the process's write counters from /proc/self/io:
+// bytes written into the page cache and bytes cancelled because their file was deleted before
+// they reached the disk. Both temporary files (the expanded package and the job) are deleted, so
+// when none of their bytes reached the disk, "cancelled" covers both.
+//
+//   download_road PACKAGE                runs one download
+//   download_road --expand PACKAGE TARGET  one decode and one write of the package, timed
 //   download_road --make PATH MEGABYTES  writes a firmware-like package (descriptor + data)
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -66,11 +73,30 @@ double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
+// A counter of /proc/self/io in MB, -1 where it cannot be read.
+double IoMegabytes(const std::string& name) {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  long long value = 0;
+  while (io >> key >> value) {
+    if (key == name + ":") return static_cast<double>(value) / 1048576;
+  }
+  return -1;
+}
+
+int ExpandOnly(const char* package, const char* target) {
+  const auto start = std::chrono::steady_clock::now();
+  const bool expanded = TMyDocumentFile::Expand(package, target);
+  std::printf("expand %.3f s\n", Seconds(start));
+  return expanded ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 4 && std::string(argv[1]) == "--make")
     return MakePackage(argv[2], std::atol(argv[3]));
+  if (argc == 4 && std::string(argv[1]) == "--expand") return ExpandOnly(argv[2], argv[3]);
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s PACKAGE | --make PATH MEGABYTES\n", argv[0]);
     return 2;
@@ -80,15 +106,23 @@ int main(int argc, char** argv) {
   if (!InstallBenchPrinter()) return 1;
 
   const auto start = std::chrono::steady_clock::now();
-  TMyDocumentFile document(argv[1]);
+  auto document = std::make_unique<TMyDocumentFile>(argv[1]);
   const double opened = Seconds(start);
-  Download download(document);
-  TPrintAbortDlg worker(download, download);
-  worker.Resume();
-  worker.WaitFor();
+  Download download(*document);
+  {
+    TPrintAbortDlg worker(download, download);
+    worker.Resume();
+    worker.WaitFor();
+  }
+  const double built = Seconds(start);
+  const bool loaded = document->Status == 0;
+  document.reset();  // deletes the expanded package
   const double total = Seconds(start);
-  std::printf("open %.3f s, build and spool %.3f s, total %.3f s, status %d, peak memory %ld KB\n",
-              opened, total - opened, total, download.status, PeakMemoryKiB());
+  std::printf(
+      "open %.3f s, build and spool %.3f s, close %.3f s, total %.3f s, status %d, "
+      "peak memory %ld KB, written %.1f MB, cancelled %.1f MB\n",
+      opened, built - opened, total - built, total, download.status, PeakMemoryKiB(),
+      IoMegabytes("write_bytes"), IoMegabytes("cancelled_write_bytes"));
   platform::SystemSlot().Replace(nullptr);
-  return document.Status == 0 && download.status == 0 ? 0 : 1;
+  return loaded && download.status == 0 ? 0 : 1;
 }

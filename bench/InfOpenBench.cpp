@@ -1,11 +1,13 @@
 // The setup library opens its INF file afresh for every single read: the cost of one open and
-// of one whole read (open, find, text, close) of a typical small driver INF file.
+// of one whole read (open, find, text, close) of a typical small driver INF file; and the cost of
+// reading one very long line, which must grow with its length only.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <filesystem>
 
 #include "platform/SystemRoot.h"
+#include "platform/setupapi/InfParser.h"
 #include "platform/setupapi/SetupApi.h"
 
 namespace {
@@ -52,6 +54,33 @@ void BM_ReadOneLineFromSmallDriverInf(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ReadOneLineFromSmallDriverInf);
+
+// One line of `length` bytes made of `fill`, in a file with a [Strings] section, so that every
+// "%" is read as the start of a substitution.
+std::string FileWithLongLine(size_t length, char fill) {
+  return "[Version]\r\nSignature=$Windows NT$\r\n[S]\r\nk=" + std::string(length, fill) +
+         "\r\n[Strings]\r\nx=1\r\n";
+}
+
+// A line of many "%" against plain text of the same length: both should grow linearly.
+void BM_ParseLongLine(benchmark::State& state, char fill) {
+  const std::string text = FileWithLongLine(static_cast<size_t>(state.range(0)), fill);
+  for (auto _ : state) {
+    platform::InfData data;
+    platform::InfParseError fault;
+    if (!platform::ParseInf(text, &data, &fault)) state.SkipWithError("parse failed");
+    benchmark::DoNotOptimize(data);
+  }
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK_CAPTURE(BM_ParseLongLine, percent, '%')
+    ->RangeMultiplier(4)
+    ->Range(16 << 10, 256 << 10)
+    ->Complexity();
+BENCHMARK_CAPTURE(BM_ParseLongLine, plain, 'a')
+    ->RangeMultiplier(4)
+    ->Range(16 << 10, 256 << 10)
+    ->Complexity();
 
 }  // namespace
 

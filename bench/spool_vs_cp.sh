@@ -1,30 +1,42 @@
 #!/usr/bin/env bash
 # Times a 64 MB raw job written in 512-byte blocks through the embedded spooler against cp of the
-# same bytes, in one run, and prints the ratio. Usage: bench/spool_vs_cp.sh [build folder]
+# same bytes, run by run, and prints the best and the median of the runs' ratios (neighbours in
+# time, so that a machine shared with others still gives fair figures), for wall time and for
+# CPU time (user + system), which a crowded machine disturbs less, with the load average at the
+# start and the end. Usage: bench/spool_vs_cp.sh [build folder] [runs]
 set -euo pipefail
 build=${1:-"$(dirname "$0")/../build"}
+runs=${2:-7}
 spool="$build/bench/spool_file"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export QZ_SYSTEM_ROOT="$work/root" QZ_SPOOLER_BACKEND=embedded
 head -c $((64 * 1024 * 1024)) /dev/urandom >"$work/job.bin"
 cat "$work/job.bin" >/dev/null  # both read from the page cache
+echo "load average at the start: $(cut -d' ' -f1-3 /proc/loadavg)"
 
-now() { date +%s%N; }
-best_spool=0
-best_cp=0
-for run in 1 2 3 4 5; do
+# Runs a command with its output in $work/out; sets wall and cpu (seconds).
+timed() {
+  local TIMEFORMAT='%R %U %S'
+  local times
+  times=$({ time "$@" >"$work/out" 2>&1; } 2>&1)
+  read -r wall user system <<<"$times"
+  cpu=$(awk -v u="$user" -v s="$system" 'BEGIN { print u + s }')
+}
+ms() { awk -v s="$1" 'BEGIN { printf "%d", s * 1000 }'; }
+
+ratios="$work/ratios"
+: >"$ratios"
+for run in $(seq "$runs"); do
   rm -f "$QZ_SYSTEM_ROOT/ports/LPT1.out" "$work/copy.bin"
-  start=$(now)
-  report=$("$spool" "$work/job.bin")
-  spool_ns=$(($(now) - start))
+  timed "$spool" "$work/job.bin"
+  spool_wall=$wall spool_cpu=$cpu report=$(cat "$work/out")
   cmp -s "$work/job.bin" "$QZ_SYSTEM_ROOT/ports/LPT1.out" || { echo "port bytes differ" >&2; exit 1; }
-  start=$(now)
-  cp "$work/job.bin" "$work/copy.bin"
-  cp_ns=$(($(now) - start))
-  echo "run $run: spooler $((spool_ns / 1000000)) ms ($report), cp $((cp_ns / 1000000)) ms"
-  ((best_spool == 0 || spool_ns < best_spool)) && best_spool=$spool_ns
-  ((best_cp == 0 || cp_ns < best_cp)) && best_cp=$cp_ns
+  timed cp "$work/job.bin" "$work/copy.bin"
+  echo "run $run: spooler $(ms "$spool_wall") ms (cpu $(ms "$spool_cpu"); $report), cp $(ms "$wall") ms (cpu $(ms "$cpu"))"
+  awk -v s="$spool_wall" -v c="$wall" -v sc="$spool_cpu" -v cc="$cpu" \
+    'BEGIN { printf "%.3f %.3f\n", s / c, (cc > 0 ? sc / cc : 0) }' >>"$ratios"
 done
-awk -v s="$best_spool" -v c="$best_cp" \
-  'BEGIN { printf "best of 5: spooler %.1f ms, cp %.1f ms, ratio %.2f\n", s / 1e6, c / 1e6, s / c }'
+summary() { cut -d' ' -f"$1" "$ratios" | sort -n | awk '{ r[NR] = $1 } END { printf "best %.2f, median %.2f", r[1], r[int((NR + 1) / 2)] }'; }
+echo "spooler / cp over $runs runs: wall $(summary 1), cpu $(summary 2)"
+echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -23,16 +23,16 @@ std::string_view Trim(std::string_view text) {
   return text.substr(first, last - first + 1);
 }
 
+// Lines end in CR LF, LF or a lone CR.
 std::vector<std::string> SplitLines(const std::string& content) {
   std::vector<std::string> lines;
   size_t start = 0;
   while (start < content.size()) {
-    size_t end = content.find('\n', start);
+    size_t end = content.find_first_of("\r\n", start);
     if (end == std::string::npos) end = content.size();
-    size_t stop = end;
-    if (stop > start && content[stop - 1] == '\r') --stop;
-    lines.emplace_back(content, start, stop - start);
-    start = end + 1;
+    lines.emplace_back(content, start, end - start);
+    const bool crLf = end + 1 < content.size() && content[end] == '\r' && content[end + 1] == '\n';
+    start = end + (crLf ? 2 : 1);
   }
   return lines;
 }
@@ -59,10 +59,15 @@ struct KeyLine {
   std::string_view value;
 };
 
+bool IsComment(std::string_view line) {
+  const std::string_view trimmed = Trim(line);
+  return !trimmed.empty() && trimmed[0] == ';';
+}
+
 // A line holds a key when it has "=" and is no comment.
 std::optional<KeyLine> KeyOf(std::string_view line) {
   const std::string_view trimmed = Trim(line);
-  if (trimmed.empty() || trimmed[0] == ';') return std::nullopt;
+  if (trimmed.empty() || IsComment(trimmed)) return std::nullopt;
   const size_t equals = trimmed.find('=');
   if (equals == std::string_view::npos) return std::nullopt;
   return KeyLine{Trim(trimmed.substr(0, equals)), Trim(trimmed.substr(equals + 1))};
@@ -105,6 +110,10 @@ std::string_view DropQuotes(std::string_view value) {
     return value.substr(1, value.size() - 2);
   }
   return value;
+}
+
+std::string_view WithoutTrailingBlanks(std::string_view text) {
+  return text.substr(0, text.find_last_not_of(" \t") + 1);
 }
 
 // Keeps what a double-zero-terminated buffer of `size` bytes holds: whole strings while they
@@ -151,7 +160,7 @@ bool EditLines(std::vector<std::string>& lines, const std::string& section,
     return true;
   }
   if (const auto at = FindKey(lines, *span, *key)) {
-    lines[*at] = line;
+    lines[*at] = std::string(KeyOf(lines[*at])->key) + "=" + *value;  // the file's spelling stays
     return true;
   }
   size_t insertAt = span->end;  // after the section's last non-blank line
@@ -172,7 +181,7 @@ std::string FileProfile::GetString(const std::string& section, const std::string
                                    const std::string& file) {
   if (size == 0) return {};
   const std::vector<std::string> lines = ReadLines(file);
-  std::string_view value = defaultValue;
+  std::string_view value = WithoutTrailingBlanks(defaultValue);
   if (const auto span = FindSection(lines, section)) {
     if (const auto at = FindKey(lines, *span, key)) value = DropQuotes(KeyOf(lines[*at])->value);
   }
@@ -207,7 +216,7 @@ std::vector<std::string> FileProfile::GetSection(const std::string& section, uin
     for (size_t i = span->header + 1; i < span->end; ++i) {
       if (const auto line = KeyOf(lines[i])) {
         raw.push_back(std::string(line->key) + "=" + std::string(line->value));
-      } else if (const std::string_view text = Trim(lines[i]); !text.empty()) {
+      } else if (const std::string_view text = Trim(lines[i]); !text.empty() && !IsComment(text)) {
         raw.emplace_back(text);
       }
     }
@@ -230,6 +239,24 @@ bool FileProfile::WriteString(const std::string& section, const std::optional<st
     content = JoinLines(lines) + content.substr(mark);
     return true;
   });
+}
+
+ProfileSection::ProfileSection(const std::string& section, const std::string& file) {
+  for (const std::string& line : profile().GetSection(section, UINT32_MAX, file)) {
+    const size_t equals = line.find('=');
+    if (equals == std::string::npos) continue;  // no key
+    values_.try_emplace(FoldCase(std::string_view(line).substr(0, equals)),
+                        DropQuotes(std::string_view(line).substr(equals + 1)));
+  }
+}
+
+std::string ProfileSection::GetString(const std::string& key, const std::string& defaultValue,
+                                      uint32_t size) const {
+  if (size == 0) return {};
+  const auto found = values_.find(FoldCase(key));
+  const std::string_view value = found != values_.end() ? std::string_view(found->second)
+                                                        : WithoutTrailingBlanks(defaultValue);
+  return std::string(value.substr(0, size - 1));
 }
 
 ServiceSlot<Profile>& ProfileSlot() {

@@ -2,21 +2,26 @@
 //
 // - a file named without a folder lies in the Windows directory; a missing file or section reads
 //   as empty and the first write creates it;
+// - lines end in CR LF, LF or a lone CR;
 // - sections and keys are matched without regard to case, blanks around section names, keys and
 //   values are ignored, and the first of two equal keys (or sections) wins;
-// - a line without "=" is no key, yet stays in the section's raw lines and in the file;
+// - a line without "=" is no key, yet stays in the section's raw lines and in the file; a comment
+//   line (";" first) is neither a key nor a raw line;
+// - the caller's default loses its trailing blanks;
 // - a value that begins and ends with a double quote loses that one pair when read;
 // - results are cut to the caller's buffer size as the original functions cut them;
 // - a 0x1A byte ends the text (the old end-of-file mark; a firmware package's descriptor is read
 //   this way without reading the data behind it); a write edits the text before the mark and
 //   keeps the bytes from the mark on as they are, so that what it writes can be read;
 // - every write reaches the file before the call returns, through a crash-safe rewrite under a
-//   lock (StoredFile.h); bytes are kept as they are, lines end in CR LF when written.
+//   lock (StoredFile.h); bytes are kept as they are, lines end in CR LF when written; a key
+//   written in another letter case than the file's keeps the file's spelling.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/ServiceSlot.h"
@@ -38,8 +43,8 @@ class Profile {
                                                const std::string& file) = 0;
   // The section names of the file, within `size` bytes likewise.
   virtual std::vector<std::string> GetSectionNames(uint32_t size, const std::string& file) = 0;
-  // GetPrivateProfileSection: every non-blank line of the section ("key=value" with the blanks
-  // around key and value removed, other lines trimmed), within `size` bytes likewise.
+  // GetPrivateProfileSection: every non-blank line of the section but comments ("key=value" with
+  // the blanks around key and value removed, other lines trimmed), within `size` bytes likewise.
   virtual std::vector<std::string> GetSection(const std::string& section, uint32_t size,
                                               const std::string& file) = 0;
   // WritePrivateProfileString: no key deletes the section, no value deletes the key.
@@ -64,6 +69,18 @@ class FileProfile : public Profile {
 
 ServiceSlot<Profile>& ProfileSlot();
 inline Profile& profile() { return ProfileSlot().Get(); }
+
+// One section of a profile file, read once through profile().GetSection, for a caller that looks
+// up many keys: GetString then reads as Profile::GetString does, without reading the file again.
+class ProfileSection {
+ public:
+  ProfileSection(const std::string& section, const std::string& file);
+  std::string GetString(const std::string& key, const std::string& defaultValue,
+                        uint32_t size) const;
+
+ private:
+  std::unordered_map<std::string, std::string> values_;  // by folded key; the first one wins
+};
 
 // The system profile WIN.INI (GetProfileString, WriteProfileString).
 inline constexpr const char* kSystemProfile = "WIN.INI";

@@ -89,22 +89,27 @@ bool CreateQueue(const platform::PrinterInfo2& printer) {
 }  // namespace
 
 void ReadDriverInfo(uint32_t osCode, platform::DriverInfo3* driver) {
+  // The section is read once: a setup INI may number thousands of file keys.
+  const platform::ProfileSection section(DriverInfoSection, kSetupIni);
+  const auto read = [&section](const std::string& key) {
+    return section.GetString(key, "?", kValueSize);
+  };
   driver->version = 0x400;
   driver->environment = EnvironmentFor(osCode);
-  driver->name = ReadValue("PrinterName");
-  driver->driverPath = ReadValue("DriverFile");
-  driver->dataFile = ReadValue("DataFile");
-  driver->configFile = ReadValue("ConfigFile");
-  driver->helpFile = ReadValue("HelpFile");
+  driver->name = read("PrinterName");
+  driver->driverPath = read("DriverFile");
+  driver->dataFile = read("DataFile");
+  driver->configFile = read("ConfigFile");
+  driver->helpFile = read("HelpFile");
   std::string files;
   for (int number = 1;; ++number) {
-    const std::string value = ReadValue(("File" + std::to_string(number)).c_str());
+    const std::string value = read("File" + std::to_string(number));
     if (!value.empty() && value[0] == '?') break;
     files += value + ",";
   }
   driver->dependentFiles = SplitAtCommas(files, true);
-  driver->monitorName = ReadValue("MonitorName");
-  driver->defaultDataType = ReadValue("DataType");
+  driver->monitorName = read("MonitorName");
+  driver->defaultDataType = read("DataType");
 }
 
 int32_t Make32Printer(void) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/CodePage.h"
+#include "platform/EmptiedFile.h"
 #include "platform/ErrorCodes.h"
 #include "platform/LastError.h"
 #include "platform/System.h"
@@ -21,6 +22,8 @@
 namespace {
 
 constexpr size_t kBlockSize = 512;
+constexpr size_t kPieceSize = 65536;  // read from the job file at a time
+static_assert(kPieceSize % kBlockSize == 0);
 constexpr uint32_t kPollMilliseconds = 1000;
 constexpr uint32_t kFirstJobQuerySize = 104;
 constexpr char kEndOfDescriptor = 0x1A;
@@ -82,27 +85,25 @@ ssize_t ReadFull(int fd, void* data, size_t size) {
   return static_cast<ssize_t>(done);
 }
 
-// Hands out a file in blocks while reading it in large pieces.
+// Hands out a file in blocks while reading it in large pieces. A piece is a whole number of
+// blocks and is filled up to the end of the file, so that a block always lies within one piece
+// and is handed out where it lies, without a copy.
 class BlockReader {
  public:
-  explicit BlockReader(int fd) : fd_(fd), buffer_(65536) {}
-  // Up to `size` bytes, fewer only at the end of the file; -1 on an error.
-  ssize_t Read(char* data, size_t size) {
-    size_t done = 0;
-    while (done < size) {
-      if (start_ == end_) {
-        const ssize_t n = ReadFull(fd_, buffer_.data(), buffer_.size());
-        if (n < 0) return -1;
-        if (n == 0) break;
-        start_ = 0;
-        end_ = static_cast<size_t>(n);
-      }
-      const size_t take = std::min(size - done, end_ - start_);
-      std::memcpy(data + done, buffer_.data() + start_, take);
-      start_ += take;
-      done += take;
+  explicit BlockReader(int fd) : fd_(fd), buffer_(kPieceSize) {}
+  // Up to a block's bytes at `*data`, fewer only at the end of the file; -1 on an error.
+  ssize_t Next(const char** data) {
+    if (start_ == end_ && !atEnd_) {
+      const ssize_t n = ReadFull(fd_, buffer_.data(), buffer_.size());
+      if (n < 0) return -1;
+      atEnd_ = static_cast<size_t>(n) < buffer_.size();
+      start_ = 0;
+      end_ = static_cast<size_t>(n);
     }
-    return static_cast<ssize_t>(done);
+    const size_t take = std::min(kBlockSize, end_ - start_);
+    *data = buffer_.data() + start_;
+    start_ += take;
+    return static_cast<ssize_t>(take);
   }
 
  private:
@@ -110,6 +111,7 @@ class BlockReader {
   std::vector<char> buffer_;
   size_t start_ = 0;
   size_t end_ = 0;
+  bool atEnd_ = false;
 };
 
 // The number of bytes up to and including the first 0x1A; the whole file when it has none.
@@ -163,35 +165,54 @@ int Percentage(uint64_t part, uint64_t total) {
 
 }  // namespace
 
-uint32_t TPrintAbortDlg::BuildJobFile(const std::string& jobFileName,
-                                      const std::string& dataFileName, bool skipDescriptor,
-                                      bool wrap, bool initializeMemory) {
-  if (jobFileName.empty() || dataFileName.empty()) return 0;
-  FileDescriptor job(
-      ::open(platform::HostPath(jobFileName).c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
-  FileDescriptor data(::open(platform::HostPath(dataFileName).c_str(), O_RDONLY | O_CLOEXEC));
-  if (!job.Valid() || !data.Valid()) return 0;
+namespace {
 
+enum class JobFileResult { kWritten, kFailed, kTooLarge };
+
+// BuildJobFile, telling a length that the download command cannot state from other failures;
+// the data file is scanned for its descriptor once.
+JobFileResult WriteJobFile(const std::string& jobFileName, const std::string& dataFileName,
+                           bool skipDescriptor, bool wrap, bool initializeMemory, uint32_t* size) {
+  *size = 0;
+  if (jobFileName.empty() || dataFileName.empty()) return JobFileResult::kFailed;
+  FileDescriptor data(::open(platform::HostPath(dataFileName).c_str(), O_RDONLY | O_CLOEXEC));
+  if (!data.Valid()) return JobFileResult::kFailed;
   uint64_t count = 0;
   uint64_t skipped = 0;
-  if (!DataLength(data.Get(), skipDescriptor, &count, &skipped)) return 0;
-  if (wrap && count > kMaxWrappedDataLength) return 0;  // the length would not fit the command
-  if (::lseek(data.Get(), static_cast<off_t>(skipped), SEEK_SET) < 0) return 0;
+  if (!DataLength(data.Get(), skipDescriptor, &count, &skipped)) return JobFileResult::kFailed;
+  if (wrap && count > kMaxWrappedDataLength) return JobFileResult::kTooLarge;
+  if (::lseek(data.Get(), static_cast<off_t>(skipped), SEEK_SET) < 0) {
+    return JobFileResult::kFailed;
+  }
+  FileDescriptor job(platform::OpenEmptiedForWriting(platform::HostPath(jobFileName), false));
+  if (!job.Valid()) return JobFileResult::kFailed;
 
   if (wrap) {
     char length[16];
     std::snprintf(length, sizeof length, "Uf%08" PRIu64 "*", count);
-    if (!WriteAll(job.Get(), kPrologue, kPrologueSize) || !WriteAll(job.Get(), length, 11))
-      return 0;
+    if (!WriteAll(job.Get(), kPrologue, kPrologueSize) || !WriteAll(job.Get(), length, 11)) {
+      return JobFileResult::kFailed;
+    }
   }
-  if (!CopyBytes(data.Get(), job.Get(), count)) return 0;
+  if (!CopyBytes(data.Get(), job.Get(), count)) return JobFileResult::kFailed;
   if (wrap) {
     const char closing[] = {'U', 'g', ',', '1', ',', initializeMemory ? '1' : '0', '*'};
-    if (!WriteAll(job.Get(), closing, sizeof closing)) return 0;
+    if (!WriteAll(job.Get(), closing, sizeof closing)) return JobFileResult::kFailed;
   }
   struct stat info;
-  if (::fstat(job.Get(), &info) != 0) return 0;
-  return static_cast<uint32_t>(info.st_size);
+  if (::fstat(job.Get(), &info) != 0 || info.st_size == 0) return JobFileResult::kFailed;
+  *size = static_cast<uint32_t>(info.st_size);
+  return JobFileResult::kWritten;
+}
+
+}  // namespace
+
+uint32_t TPrintAbortDlg::BuildJobFile(const std::string& jobFileName,
+                                      const std::string& dataFileName, bool skipDescriptor,
+                                      bool wrap, bool initializeMemory) {
+  uint32_t size = 0;
+  WriteJobFile(jobFileName, dataFileName, skipDescriptor, wrap, initializeMemory, &size);
+  return size;
 }
 
 void TPrintAbortDlg::Execute() {
@@ -224,18 +245,16 @@ TPrintAbortDlg::Inputs TPrintAbortDlg::ReadInputs() {
 
 uint16_t TPrintAbortDlg::Download(const Inputs& inputs, const std::string& jobFile,
                                   bool* closeDialog) {
-  if (inputs.wrap && !inputs.dataFileName.empty()) {
-    FileDescriptor data(::open(platform::HostPath(inputs.dataFileName).c_str(), O_RDONLY));
-    uint64_t count = 0;
-    uint64_t skipped = 0;
-    if (data.Valid() && DataLength(data.Get(), inputs.skipDescriptor, &count, &skipped) &&
-        count > kMaxWrappedDataLength) {
+  uint32_t size = 0;
+  switch (WriteJobFile(jobFile, inputs.dataFileName, inputs.skipDescriptor, inputs.wrap,
+                       inputs.initializeMemory, &size)) {
+    case JobFileResult::kWritten:
+      break;
+    case JobFileResult::kTooLarge:
       return kStatusTooLarge;
-    }
+    case JobFileResult::kFailed:
+      return kStatusTempFileFailed;
   }
-  const uint32_t size = BuildJobFile(jobFile, inputs.dataFileName, inputs.skipDescriptor,
-                                     inputs.wrap, inputs.initializeMemory);
-  if (size == 0) return kStatusTempFileFailed;
   FileDescriptor job(::open(platform::HostPath(jobFile).c_str(), O_RDONLY | O_CLOEXEC));
   if (!job.Valid()) return kStatusOpenFailed;
 
@@ -263,14 +282,14 @@ uint16_t TPrintAbortDlg::Spool(uintptr_t printer, int jobFile, uint64_t total) {
   });
   shownPosition_ = -1;
   BlockReader reader(jobFile);
-  char block[kBlockSize];
   uint64_t sent = 0;
   for (;;) {
     if (Terminated()) {
       spooler.AbortPrinter(printer);
       return kStatusAborted;
     }
-    const ssize_t got = reader.Read(block, kBlockSize);
+    const char* block = nullptr;
+    const ssize_t got = reader.Next(&block);
     const uint32_t count = got > 0 ? static_cast<uint32_t>(got) : 0;
     uint32_t written = 0;
     if (!spooler.WritePrinter(printer, block, count, &written)) {

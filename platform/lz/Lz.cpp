@@ -9,6 +9,7 @@
 #include <new>
 #include <optional>
 
+#include "platform/EmptiedFile.h"
 #include "platform/ErrorCodes.h"
 #include "platform/LastError.h"
 #include "platform/StoredFile.h"
@@ -25,7 +26,7 @@ constexpr size_t kCopyBlock = 256 * 1024;
 
 int OpenHostFile(const std::string& hostPath, uint32_t style) {
   if (style == kOfCreate) {
-    const int fd = ::open(hostPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const int fd = OpenEmptiedForWriting(hostPath, true);
     // A missing folder on the way is "path not found" on the original platform.
     if (fd < 0) SetLastError(errno == ENOENT ? kErrorPathNotFound : ErrorFromErrno(errno));
     return fd;

@@ -116,6 +116,8 @@ bool HostSetupApi::SetupGetStringField(const InfContext& context, uint32_t index
   const InfLine* line = LineAt(context);
   if (line == nullptr) return false;
   if (index > line->values.size()) return Fail(kErrorInvalidParameter);
+  // A line of several values without "=" has no key at all.
+  if (index == 0 && !line->hasKey && line->values.size() > 1) return Fail(kErrorInvalidParameter);
   return GiveText(index == 0 ? line->key : line->values[index - 1], size, text, requiredSize);
 }
 

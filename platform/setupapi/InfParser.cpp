@@ -1,5 +1,8 @@
 #include "platform/setupapi/InfParser.h"
 
+#include <algorithm>
+#include <iterator>
+#include <optional>
 #include <unordered_map>
 
 #include "platform/CodePage.h"
@@ -21,9 +24,28 @@ struct RawSection {
   std::vector<LogicalLine> lines;
 };
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+// A CR that does not end a line (a CR CR LF line end, say) is a blank like space and tab.
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 bool IsLead(char c) { return IsDbcsLeadByte(static_cast<unsigned char>(c)); }
+
+// The first of `chars` that stands as a single-byte character at or after `from`, which starts a
+// character. Unlike FindFirstSingleByte it does not walk the text from its start, so that reading
+// a line stays linear in its length however many "%" it holds.
+size_t FindCharFrom(std::string_view text, std::string_view chars, size_t from) {
+  for (size_t i = from; i < text.size(); ++i) {
+    if (IsLead(text[i])) {
+      ++i;
+      continue;
+    }
+    if (chars.find(text[i]) != std::string_view::npos) return i;
+  }
+  return std::string_view::npos;
+}
+
+void DropTrailingBlanks(std::string* text) {
+  while (!text->empty() && IsBlank(text->back())) text->pop_back();
+}
 
 std::string_view TrimBlanks(std::string_view text) {
   while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
@@ -32,32 +54,42 @@ std::string_view TrimBlanks(std::string_view text) {
 }
 
 // Appends one physical line without its comment and trailing blanks. Returns whether a final
-// "\" (a character of its own, outside quotes) joins the next line; `openQuote` tells of a quote
-// left open at the end of the line.
-bool AppendPhysicalLine(std::string_view raw, std::string* out, bool* openQuote) {
+// "\" (a character of its own, outside quotes) joins the next line; the blanks before it go with
+// it. A quote left open runs to the end of the line. Inside the brackets of a section header
+// that starts the line, ";" and quotes are part of the name.
+bool AppendPhysicalLine(std::string_view raw, std::string* out) {
+  const bool startsLine = TrimBlanks(*out).empty();
+  const size_t first = raw.find_first_not_of(" \t\r");
+  bool inName = startsLine && first != std::string_view::npos && raw[first] == '[';
   bool inQuotes = false;
   size_t backslashEnd = std::string::npos;
   for (size_t i = 0; i < raw.size(); ++i) {
     const char c = raw[i];
-    if (!inQuotes && c == ';') break;
     if (IsLead(c) && i + 1 < raw.size()) {
       out->append(raw.substr(i, 2));
       ++i;
       continue;
     }
-    if (c == '"') inQuotes = !inQuotes;
+    if (inName) {
+      inName = c != ']';
+    } else if (!inQuotes && c == ';') {
+      break;
+    } else if (c == '"') {
+      inQuotes = !inQuotes;
+    }
     out->push_back(c);
     if (c == '\\') backslashEnd = out->size();
   }
-  while (!out->empty() && IsBlank(out->back())) out->pop_back();
-  *openQuote = inQuotes;
+  DropTrailingBlanks(out);
   if (inQuotes || backslashEnd != out->size()) return false;
   out->pop_back();
+  DropTrailingBlanks(out);
   return true;
 }
 
 // Splits the text into logical lines, dropping blank ones.
-bool SplitLines(std::string_view text, std::vector<LogicalLine>* lines, InfParseError* fault) {
+std::vector<LogicalLine> SplitLines(std::string_view text) {
+  std::vector<LogicalLine> lines;
   uint32_t number = 0;
   size_t pos = 0;
   LogicalLine current;
@@ -70,18 +102,13 @@ bool SplitLines(std::string_view text, std::vector<LogicalLine>* lines, InfParse
     pos = end + 1;
     ++number;
     if (!continuing) current.number = number;
-    bool openQuote = false;
-    continuing = AppendPhysicalLine(raw, &current.text, &openQuote);
-    if (openQuote) {
-      *fault = {kErrorGeneralSyntax, number};
-      return false;
-    }
+    continuing = AppendPhysicalLine(raw, &current.text);
     if (continuing) continue;
-    if (!TrimBlanks(current.text).empty()) lines->push_back(std::move(current));
+    if (!TrimBlanks(current.text).empty()) lines.push_back(std::move(current));
     current = LogicalLine();
   }
-  if (!TrimBlanks(current.text).empty()) lines->push_back(std::move(current));
-  return true;
+  if (!TrimBlanks(current.text).empty()) lines.push_back(std::move(current));
+  return lines;
 }
 
 // The name of a section header line, or false with the fault.
@@ -100,20 +127,36 @@ bool SectionName(std::string_view line, uint32_t number, std::string* name, InfP
   return true;
 }
 
-// Gathers the lines of each section; a section named twice continues the first.
+bool IsStringsHeader(std::string_view line) {
+  std::string name;
+  InfParseError ignored;
+  return line.front() == '[' && SectionName(line, 0, &name, &ignored) &&
+         EqualsNoCase(name, "Strings");
+}
+
+// Gathers the lines of each section; a section named twice continues the first. Lines before
+// the first section refuse the file, unless it has a [Strings] section anywhere: then they are
+// passed over.
 bool GroupSections(const std::vector<LogicalLine>& lines, InfData* data,
                    std::vector<RawSection>* sections, InfParseError* fault) {
   std::unordered_map<std::string, size_t> byName;
   RawSection* current = nullptr;
+  std::optional<bool> hasStrings;
   for (const LogicalLine& line : lines) {
     const std::string_view text = TrimBlanks(line.text);
     if (text.front() != '[') {
-      if (current == nullptr) {
-        *fault = {kErrorExpectedSectionName, line.number};
-        return false;
+      if (current != nullptr) {
+        current->lines.push_back({std::string(text), line.number});
+        continue;
       }
-      current->lines.push_back({std::string(text), line.number});
-      continue;
+      if (!hasStrings) {
+        hasStrings = std::any_of(lines.begin(), lines.end(), [](const LogicalLine& other) {
+          return IsStringsHeader(TrimBlanks(other.text));
+        });
+      }
+      if (*hasStrings) continue;
+      *fault = {kErrorExpectedSectionName, line.number};
+      return false;
     }
     std::string name;
     if (!SectionName(text, line.number, &name, fault)) return false;
@@ -140,14 +183,14 @@ class LineTokenizer {
     field_.clear();
     keep_ = 0;
     touched_ = false;
+    inQuotes_ = false;
     bool sawComma = false;
-    bool inQuotes = false;
     for (size_t i = 0; i < text.size();) {
       const char c = text[i];
-      if (inQuotes) {
-        i = QuotedChar(text, i, &inQuotes);
+      if (inQuotes_) {
+        i = QuotedChar(text, i);
       } else if (c == '"') {
-        inQuotes = true;
+        inQuotes_ = true;
         Touch();
         ++i;
       } else if (c == ',') {
@@ -188,14 +231,14 @@ class LineTokenizer {
     Restart();
   }
 
-  size_t QuotedChar(std::string_view text, size_t i, bool* inQuotes) {
+  size_t QuotedChar(std::string_view text, size_t i) {
     if (text[i] != '"') return PlainChar(text, i);
     if (i + 1 < text.size() && text[i + 1] == '"') {
       field_.push_back('"');
       Touch();
       return i + 2;
     }
-    *inQuotes = false;
+    inQuotes_ = false;
     Touch();
     return i + 1;
   }
@@ -208,9 +251,13 @@ class LineTokenizer {
     return i + width;
   }
 
-  // "%name%" from the string table, "%%" as "%"; anything else stays as written.
+  // "%name%" from the string table, its name looked up without the quotes written in it; "%%"
+  // as "%"; anything else stays as written.
   size_t Substitute(std::string_view text, size_t i) {
-    const size_t close = FindFirstSingleByte(text, "%\",=", i + 1);
+    if (const size_t close = SubstituteQuotedName(text, i); close != std::string_view::npos) {
+      return close + 1;
+    }
+    const size_t close = FindCharFrom(text, "%\",=", i + 1);
     if (close == std::string_view::npos || text[close] != '%') {
       field_.push_back('%');
       Touch();
@@ -228,11 +275,30 @@ class LineTokenizer {
     return close + 1;
   }
 
+  // A name with quotes in it ("%\"Name\"%") that the table knows: its value is taken and the
+  // closing "%" returned; npos for any other text.
+  size_t SubstituteQuotedName(std::string_view text, size_t i) {
+    const size_t close = FindCharFrom(text, "%,=", i + 1);
+    if (close == std::string_view::npos || text[close] != '%') return std::string_view::npos;
+    const std::string_view written = text.substr(i + 1, close - i - 1);
+    const size_t quotes = static_cast<size_t>(std::count(written.begin(), written.end(), '"'));
+    if (quotes == 0) return std::string_view::npos;
+    std::string name;
+    std::remove_copy(written.begin(), written.end(), std::back_inserter(name), '"');
+    const auto found = strings_->find(FoldCase(name));
+    if (found == strings_->end()) return std::string_view::npos;
+    field_ += found->second;
+    Touch();
+    if (quotes % 2 != 0) inQuotes_ = !inQuotes_;  // as the quotes written would have left it
+    return close;
+  }
+
   const StringTable* strings_;
   InfLine line_;
   std::string field_;
   size_t keep_ = 0;  // length of field_ without its trailing blanks
   bool touched_ = false;
+  bool inQuotes_ = false;
 };
 
 // The [Strings] table; its own lines are read without substitution.
@@ -260,11 +326,11 @@ const InfSection* InfData::FindSection(std::string_view name) const {
 
 bool ParseInf(std::string_view text, InfData* data, InfParseError* fault) {
   *data = InfData();
-  std::vector<LogicalLine> lines;
+  // A 0x1A byte ends the file, wherever it stands (never a trail byte in code page 932).
+  text = text.substr(0, text.find('\x1A'));
+  const std::vector<LogicalLine> lines = SplitLines(text);
   std::vector<RawSection> sections;
-  if (!SplitLines(text, &lines, fault) || !GroupSections(lines, data, &sections, fault)) {
-    return false;
-  }
+  if (!GroupSections(lines, data, &sections, fault)) return false;
   const StringTable strings = ReadStrings(*data, sections);
   for (RawSection& section : sections) {
     InfSection& target = data->sections[section.index];

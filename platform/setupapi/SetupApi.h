@@ -3,17 +3,25 @@
 // INF files (Windows 4 style) are read whole when opened and kept as parsed sections and lines;
 // a handle stays valid until SetupCloseInfFile. The syntax, as driver INF files use it:
 //
-// - "[name]" opens a section; the same section named twice continues it;
+// - "[name]" opens a section; the same section named twice continues it; ";" and quotes inside
+//   the brackets are part of the name;
+// - lines before the first section refuse the file (expected section name), unless the file has
+//   a [Strings] section anywhere: then they are passed over;
 // - "key = value, value, ..." or a line of values without a key; values are separated by
 //   commas and trimmed of blanks outside double quotes; inside quotes a doubled quote stands for
-//   one;
+//   one; a quote left open runs to the end of the line;
 // - "%name%" is replaced by the value of "name" in [Strings] (keys and values alike, quoted or
-//   not); "%%" is one "%"; an unknown name stays as it is written;
-// - ";" outside quotes starts a comment; a "\" that ends a line joins the next line to it;
+//   not; quotes written inside the name are left out of it); "%%" is one "%"; an unknown name
+//   stays as it is written;
+// - ";" outside quotes starts a comment; a "\" that ends a line joins the next line to it, and
+//   the blanks before the "\" go with it;
+// - blanks are space, tab and a CR that does not end a line (CR CR LF line ends read as CR LF);
+//   a 0x1A byte ends the file wherever it stands;
 // - section names and keys are matched without regard to case; the trail byte of a code page
 //   932 character never counts as one of the characters above;
 // - a line without a key that holds one value has that value as its key as well (file-list
-//   sections are searched by file name); with several values its key is empty.
+//   sections are searched by file name); with several values it has no key, and asking for its
+//   field 0 fails.
 //
 // A Windows 4 style file has a [Version] section whose "Signature" is "$Windows NT$",
 // "$Windows 95$" or "$Chicago$" (any case); another file opened in that style fails with

@@ -86,7 +86,7 @@ bool SpoolerJob::Begin() {
 
 bool SpoolerJob::PassOn(size_t coming) {
   if (output_->Pending() + coming < PortOutput::kPortBufferSize) return true;
-  return SpoolerServiceRunning() || Fail(kRpcServerUnavailable);
+  return service_.Running() || Fail(kRpcServerUnavailable);
 }
 
 bool SpoolerJob::Write(const void* data, uint32_t count) {

@@ -25,6 +25,7 @@
 #include "platform/spooler/JobQueue.h"
 #include "platform/spooler/Ports.h"
 #include "platform/spooler/Spooler.h"
+#include "platform/spooler/SpoolerService.h"
 
 namespace platform {
 
@@ -76,6 +77,7 @@ class SpoolerJob {
   const std::chrono::steady_clock::time_point started_;
   const SystemTime submitted_;
   mutable std::mutex mutex_;
+  const SpoolerServiceWatch service_;
   std::unique_ptr<PortOutput> output_;
   std::unique_ptr<PrinterLock> printer_;  // held while a direct job prints
   bool queued_ = false;

@@ -50,12 +50,13 @@ bool SameFile(const ServiceStateCache& cache, bool present, const struct stat& i
 
 }  // namespace
 
-bool SpoolerServiceRunning() {
+namespace {
+
+bool RunningAt(const std::string& root, const std::string& stateFile) {
   ServiceStateCache& cache = Cache();
   std::lock_guard<std::mutex> lock(cache.mutex);
-  const std::string root = RootDirectory();
   struct stat info;
-  const bool present = ::stat(HostPath(kServicesFile).c_str(), &info) == 0;
+  const bool present = ::stat(stateFile.c_str(), &info) == 0;
   if (!cache.valid || root != cache.root || !SameFile(cache, present, info)) {
     cache.running = !present || ReadRunning();
     cache.root = root;
@@ -66,6 +67,15 @@ bool SpoolerServiceRunning() {
   }
   return cache.running;
 }
+
+}  // namespace
+
+bool SpoolerServiceRunning() { return RunningAt(RootDirectory(), HostPath(kServicesFile)); }
+
+SpoolerServiceWatch::SpoolerServiceWatch()
+    : root_(RootDirectory()), stateFile_(HostPath(kServicesFile)) {}
+
+bool SpoolerServiceWatch::Running() const { return RunningAt(root_, stateFile_); }
 
 bool SetSpoolerServiceState(uint32_t state) {
   if (state != kServiceStopped && state != kServiceRunning) return Fail(kErrorInvalidParameter);

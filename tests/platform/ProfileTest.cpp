@@ -56,6 +56,7 @@ TEST_F(ProfileTest, ReadingRules) {
       "DUP=second\n"
       "no equals sign here\n"
       "; comment=with equals\n"
+      "  ; a note\n"
       "empty=\n"
       "[main]\n"
       "late=from the second section\n");
@@ -79,9 +80,37 @@ TEST_F(ProfileTest, ReadingRules) {
             (Strings{"Key One", "quoted", "half", "inner", "dup", "DUP", "empty"}));
   EXPECT_EQ(profile().GetSection("Main", 1000, "TEST.INI"),
             (Strings{"Key One=value with blanks", "quoted=\"in quotes\"", "half=\"open",
-                     "inner=a\"b\"c", "dup=first", "DUP=second", "no equals sign here",
-                     "; comment=with equals", "empty="}));
+                     "inner=a\"b\"c", "dup=first", "DUP=second", "no equals sign here", "empty="}));
   EXPECT_EQ(profile().GetSectionNames(1000, "TEST.INI"), (Strings{"Main", "main"}));
+}
+
+TEST_F(ProfileTest, ASectionReadOnceReadsAsGetString) {
+  Put("[Main]\r\n  Key One = spaced \r\nquoted=\"in quotes\"\r\ndup=first\r\nDUP=second\r\n"
+      ";hidden=comment\r\nno equals\r\nlong=abcdefgh\r\n[main]\r\nlate=1\r\n[Other]\r\nx=1\r\n");
+  const platform::ProfileSection section("MAIN", "TEST.INI");
+  for (const char* key :
+       {"key one", "QUOTED", "dup", ";hidden", "no equals", "late", "x", "long"}) {
+    for (uint32_t size : {0u, 4u, 2048u}) {
+      EXPECT_EQ(section.GetString(key, "fallback  ", size),
+                profile().GetString("Main", key, "fallback  ", size, "TEST.INI"))
+          << key << " in " << size;
+    }
+  }
+  EXPECT_EQ(section.GetString("dup", "", 100), "first");
+  EXPECT_EQ(platform::ProfileSection("Missing", "TEST.INI").GetString("x", "? ", 100), "?");
+}
+
+TEST_F(ProfileTest, ALoneCrEndsALine) {
+  Put("[S]\rk=1\r\rm=2\r\n[T]\nx=3\ry=4");
+  EXPECT_EQ(Get("S", "k"), "1");
+  EXPECT_EQ(Get("S", "m"), "2");
+  EXPECT_EQ(Get("T", "y"), "4");
+  EXPECT_EQ(profile().GetKeyNames("T", 1000, "TEST.INI"), (Strings{"x", "y"}));
+}
+
+TEST_F(ProfileTest, TheDefaultLosesItsTrailingBlanks) {
+  EXPECT_EQ(profile().GetString("S", "missing", "  a b \t ", 100, "TEST.INI"), "  a b");
+  EXPECT_EQ(profile().GetString("S", "missing", "   ", 100, "TEST.INI"), "");
 }
 
 TEST_F(ProfileTest, TheEndOfFileMarkEndsTheText) {
@@ -122,11 +151,12 @@ TEST_F(ProfileTest, WritesKeepOtherLinesInPlace) {
   ASSERT_TRUE(profile().WriteString("a", "X", "one", "TEST.INI"));
   ASSERT_TRUE(profile().WriteString("A", "w", "new", "TEST.INI"));
   ASSERT_TRUE(profile().WriteString("C", "c", "sect", "TEST.INI"));
+  // The key keeps the file's spelling.
   EXPECT_EQ(Content(),
-            "[A]\r\n; note\r\nX=one\r\ny=2\r\nw=new\r\n\r\n[B]\r\nz=3\r\n[C]\r\nc=sect\r\n");
+            "[A]\r\n; note\r\nx=one\r\ny=2\r\nw=new\r\n\r\n[B]\r\nz=3\r\n[C]\r\nc=sect\r\n");
   ASSERT_TRUE(profile().WriteString("A", "y", std::nullopt, "TEST.INI"));
   ASSERT_TRUE(profile().WriteString("B", std::nullopt, std::nullopt, "TEST.INI"));
-  EXPECT_EQ(Content(), "[A]\r\n; note\r\nX=one\r\nw=new\r\n\r\n[C]\r\nc=sect\r\n");
+  EXPECT_EQ(Content(), "[A]\r\n; note\r\nx=one\r\nw=new\r\n\r\n[C]\r\nc=sect\r\n");
 }
 
 TEST_F(ProfileTest, FirstWriteCreatesTheFileInTheWindowsDirectory) {

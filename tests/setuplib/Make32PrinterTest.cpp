@@ -94,7 +94,9 @@ TEST_P(Make32PrinterTest, CompleteInstallation) {
   const Installation& c = GetParam();
   root_.SetVersion(c.platformId, c.major, c.minor);
   SetupFolder setup;
-  setup.removeFiles = "C:\\OLD\\A.DLL=NUL\r\nC:\\OLD\\B.DLL=C:\\NEW\\B.DLL\r\n";
+  // A commented-out line is never carried out.
+  setup.removeFiles =
+      "C:\\OLD\\A.DLL=NUL\r\n;C:\\OLD\\KEEP.DLL=NUL\r\nC:\\OLD\\B.DLL=C:\\NEW\\B.DLL\r\n";
   setup.Write(root_);
 
   EXPECT_EQ(Library().Make32Printer(), c.result);
@@ -216,6 +218,20 @@ TEST(Make32Printer, DependentFilesAreCopiedFromTheLastToTheFirst) {
   EXPECT_TRUE(FileExists(folder + "c.hlp"));
   EXPECT_FALSE(FileExists(folder + "a.dll"));
   EXPECT_TRUE(FileExists(root.File("SETUP/a.dll")));  // the source stays
+}
+
+TEST(Make32Printer, SetupIniWithCrLineEndsReadsAsWritten) {
+  TempRoot root;
+  SetupFolder setup;
+  setup.Write(root);
+  std::string ini = ReadFile(root.File("WINDOWS/KVINST.INI"));
+  for (size_t at = ini.find("\r\n"); at != std::string::npos; at = ini.find("\r\n", at)) {
+    ini.erase(at + 1, 1);
+  }
+  testsupport::WriteFile(root.File("WINDOWS/KVINST.INI"), ini);
+  EXPECT_EQ(Library().Make32Printer(), 0x8002);
+  EXPECT_EQ(ReadLog(), CompleteLog("Success"));
+  EXPECT_TRUE(FileExists(root.File("WINDOWS/SYSTEM32/SPOOL/DRIVERS/W32X86/QZDRV.HLP")));
 }
 
 TEST(Make32Printer, SetupFolderThatIsTheDriverFolderIsNotCopied) {

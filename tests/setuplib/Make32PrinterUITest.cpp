@@ -122,6 +122,15 @@ TEST_F(Make32PrinterUITest, UnsuitableInfFilesAreRefusedWithoutADialog) {
   EXPECT_TRUE(boxes_.shown.empty());
 }
 
+TEST_F(Make32PrinterUITest, ModelLinesWithoutAKeyAreNotOffered) {
+  // Several values and no "=": the line has no key, so no model name is read from it.
+  WriteInf(Replace(fixture_, "\"ORVELLA Color Lumetra QZ Lite\" =",
+                   "QZ_OLD, LPTENUM\\OLD\r\n\"ORVELLA Color Lumetra QZ Lite\" ="));
+  EXPECT_EQ(Install(0), 1);
+  EXPECT_EQ(dialog_.entries, (std::vector<std::string>{"ORVELLA Color Lumetra QZ",
+                                                       "ORVELLA Color Lumetra QZ Lite"}));
+}
+
 TEST_F(Make32PrinterUITest, CancelCopiesNothing) {
   EXPECT_EQ(Install(ScriptedModelDialog::kCancel), 0);
   EXPECT_FALSE(FileExists(root_.File(std::string(kNtDrivers) + "QZDRV.DLL")));

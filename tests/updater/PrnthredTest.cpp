@@ -134,6 +134,14 @@ TEST_F(PrnthredTest, JobFileLayouts) {
   }
 }
 
+TEST_F(PrnthredTest, AJobFileThatHoldsBytesIsWrittenAfresh) {
+  const std::string data = Bytes(700);
+  WriteFile(root_.File("data.bin"), data);
+  WriteFile(root_.File("job.tmp"), std::string(5000, 'z'));
+  EXPECT_EQ(TPrintAbortDlg::BuildJobFile("C:\\job.tmp", "C:\\data.bin", false, false, false), 700u);
+  EXPECT_EQ(ReadFile(root_.File("job.tmp")), data);
+}
+
 TEST_F(PrnthredTest, JobFileFailures) {
   WriteFile(root_.File("job.tmp"), "");
   WriteFile(root_.File("desc.bin"), "[KV_DownLoad]\r\n");
@@ -182,6 +190,21 @@ TEST_F(PrnthredTest, SpoolsIn512ByteBlocksEndingWithAnEmptyWrite) {
   EXPECT_EQ(clock_.sleeps, 1);
   EXPECT_TRUE(host_.closed);
   EXPECT_EQ(StrayTempFiles(), 0u);
+}
+
+TEST_F(PrnthredTest, JobsLongerThanOneReadOfTheJobFileAreSentWhole) {
+  // The job file is read 64 KB at a time: blocks on both sides of those reads, and a job that
+  // ends exactly at one.
+  for (const size_t size : {size_t{131072}, size_t{65536 + 700}}) {
+    testsupport::FakeSpooler spooler;
+    UsePackage(Bytes(size), false);
+    host_.takesCommand = false;
+    Run();
+    EXPECT_EQ(host_.status, kStatusSuccess) << size;
+    EXPECT_EQ(spooler.written, Bytes(size)) << size;
+    ASSERT_EQ(spooler.writeSizes.size(), size / 512 + 1) << size;
+    EXPECT_EQ(spooler.writeSizes.back(), size % 512) << size;
+  }
 }
 
 TEST_F(PrnthredTest, WrapNeedsPrinterSettingsAndPackage) {

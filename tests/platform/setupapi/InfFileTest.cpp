@@ -44,7 +44,9 @@ TEST(InfSyntax, LinesReadAsDriverInfFilesMeanThem) {
       {"a final backslash joins the next line",
        "[S]\r\nk = a,\\\r\n    b, \\\r\n c\r\nnext = 1\r\n",
        {"k=a,b,c", "next=1"}},
-      {"lines without a key", "[S]\r\nFILE.DLL\r\na, b\r\n", {"FILE.DLL=FILE.DLL", "=a,b"}},
+      {"lines without a key: one value is its own key, several have none",
+       "[S]\r\nFILE.DLL\r\na, b\r\n",
+       {"FILE.DLL=FILE.DLL", "a,b"}},
       {"empty values",
        "[S]\r\nnone =\r\ntwo = ,\r\nquoted = \"\"\r\n",
        {"none=", "two=,", "quoted="}},
@@ -53,6 +55,25 @@ TEST(InfSyntax, LinesReadAsDriverInfFilesMeanThem) {
        "[S]\r\na=1\r\n[T]\r\nx=0\r\n[s]\r\nb=2\r\n",
        {"a=1", "b=2"}},
       {"line feeds alone end lines", "[S]\na=1\nb=2", {"a=1", "b=2"}},
+      {"a final backslash takes the blanks before it along",
+       "[S]\r\nab  \\\r\ncd=ef\r\n",
+       {"abcd=ef"}},
+      {"a CR that ends no line is a blank",
+       "[S]\r\n\rk\r =\r\"v\"\r\r\n\r\r\nFILE.DLL\r\r\n",
+       {"k=v", "FILE.DLL=FILE.DLL"}},
+      {"a quote left open runs to the end of the line",
+       "[S]\r\nk = \"open, still ; open\r\nnext = 1\r\n",
+       {"k=open, still ; open", "next=1"}},
+      {"a 0x1A byte ends the file, even inside quotes",
+       "[S]\r\na=1\r\nb = \"x\x1Ay\"\r\nc=3\r\n[Strings]\r\n",
+       {"a=1", "b=x"}},
+      {"quotes written inside a string's name are left out of it",
+       "[S]\r\nk = %\"Who\"%, \"say %\"What\"%\", %\"Nobody\"%\r\n"
+       "[Strings]\r\nWho=Vendor\r\nWhat=thing\r\n",
+       {"k=Vendor,say thing,%Nobody%"}},
+      {"a line of many %% reads as half as many %",
+       "[S]\r\nk = " + std::string(4000, '%') + "\r\n[Strings]\r\nx=1\r\n",
+       {"k=" + std::string(2000, '%')}},
       {"a trail byte 0x5C at the end of a line joins nothing",
        "[S]\r\nk = " + Sjis("表") + "\r\nnext = " + Sjis("ソ") + "\r\n",
        {"k=" + Sjis("表"), "next=" + Sjis("ソ")}},
@@ -71,6 +92,39 @@ TEST(InfSyntax, SectionNameWithTrailByte0x5DIsWhole) {
   const std::string name = Sjis("ゾ表");  // 83 5D 95 5C
   const InfHandle inf = OpenInf(WriteInf("T.INF", kVersionNt + "[" + name + "]\r\nk=v\r\n"));
   EXPECT_EQ(SectionLines(inf, name), std::vector<std::string>{"k=v"});
+  setupApi().SetupCloseInfFile(inf);
+}
+
+TEST(InfSyntax, SemicolonInsideTheBracketsIsPartOfTheName) {
+  TempRoot root;
+  const InfHandle inf = OpenInf(
+      WriteInf("T.INF", kVersionNt + "[Models;NT] ; a comment\r\nk=v\r\n[A\"B]\r\nq=1\r\n"));
+  EXPECT_EQ(SectionLines(inf, "models;nt"), std::vector<std::string>{"k=v"});
+  EXPECT_EQ(SectionLines(inf, "A\"B"), std::vector<std::string>{"q=1"});
+  setupApi().SetupCloseInfFile(inf);
+}
+
+TEST(InfOpen, LinesBeforeTheFirstSectionArePassedOverWhenStringsExist) {
+  TempRoot root;
+  const InfHandle inf = OpenInf(WriteInf(
+      "T.INF", "stray line\r\nkey=1\r\n" + kVersionNt + "[S]\r\nk=%v%\r\n[Strings]\r\nv=x\r\n"));
+  EXPECT_EQ(SectionLines(inf, "S"), std::vector<std::string>{"k=x"});
+  setupApi().SetupCloseInfFile(inf);
+}
+
+TEST(InfOpen, FileWithCrCrLfLineEndsReadsItsSignature) {
+  TempRoot root;
+  std::string text = kVersionNt + "[S]\r\nk = v\r\n";
+  for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 3)) {
+    text.insert(at, "\r");
+  }
+  const InfHandle inf = OpenInf(WriteInf("T.INF", text));
+  InfContext context;
+  ASSERT_TRUE(setupApi().SetupFindFirstLine(inf, "Version", std::string("Signature"), &context));
+  std::string signature;
+  ASSERT_TRUE(setupApi().SetupGetLineText(context, 260, &signature, nullptr));
+  EXPECT_EQ(signature, "$Windows NT$");
+  EXPECT_EQ(SectionLines(inf, "S"), std::vector<std::string>{"k=v"});
   setupApi().SetupCloseInfFile(inf);
 }
 
@@ -143,8 +197,6 @@ TEST(InfOpen, FaultsGiveTheErrorAndTheLine) {
        platform::kErrorBadSectionNameLine, 4},
       {"a section name too long", std::string(kVersionNt) + "[" + std::string(256, 'N') + "]\r\n",
        platform::kErrorSectionNameTooLong, 3},
-      {"a quote left open", std::string(kVersionNt) + "[S]\r\nk=1\r\nk = \"open\r\n",
-       platform::kErrorGeneralSyntax, 5},
       {"no signature", "[Version]\r\nClass=Printer\r\n", platform::kErrorWrongInfStyle, 0},
       {"another signature", "[Version]\r\nSignature=$Windows 3.1$\r\n",
        platform::kErrorWrongInfStyle, 0},

@@ -20,7 +20,7 @@ std::vector<std::string> SectionLines(platform::InfHandle inf, const std::string
   bool more = setupApi().SetupFindFirstLine(inf, section, std::nullopt, &context);
   while (more) {
     std::string key;
-    EXPECT_TRUE(setupApi().SetupGetStringField(context, 0, 4096, &key, nullptr));
+    const bool hasKey = setupApi().SetupGetStringField(context, 0, 4096, &key, nullptr);
     std::string values;
     const uint32_t count = setupApi().SetupGetFieldCount(context);
     for (uint32_t i = 1; i <= count; ++i) {
@@ -31,7 +31,7 @@ std::vector<std::string> SectionLines(platform::InfHandle inf, const std::string
     std::string text;
     EXPECT_TRUE(setupApi().SetupGetLineText(context, 4096, &text, nullptr));
     EXPECT_EQ(text, values);  // the line text is the values joined
-    lines.push_back(key + "=" + values);
+    lines.push_back(hasKey ? key + "=" + values : values);
     more = setupApi().SetupFindNextLine(context, &context);
   }
   return lines;

@@ -15,7 +15,8 @@ inline const std::string kVersionNt = "[Version]\r\nSignature=\"$Windows NT$\"\r
 std::string WriteInf(const std::string& name, const std::string& text);
 
 // Every line of the section as field 0 "=" its values joined by ",", read with
-// SetupFindFirstLine/NextLine and the field calls (and checked against the line text).
+// SetupFindFirstLine/NextLine and the field calls (and checked against the line text); a line
+// whose field 0 cannot be read (it has no key) as its values alone.
 std::vector<std::string> SectionLines(platform::InfHandle inf, const std::string& section);
 
 // Opens the file in Windows 4 style; fails the test when it does not open.
