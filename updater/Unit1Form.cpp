@@ -329,7 +329,9 @@ void MainWindowForm::FormResize() {
 void MainWindowForm::RedrawList() {
   const TListView& model = logic_->lstvwPrinters;
   if (!model.Visible) {
+    showingSelection_ = true;
     lstvwPrinters_->setVisible(false);
+    showingSelection_ = false;
     return;
   }
   bool sameRows = lstvwPrinters_->topLevelItemCount() == model.Count();
@@ -337,9 +339,12 @@ void MainWindowForm::RedrawList() {
     sameRows = lstvwPrinters_->topLevelItem(i)->data(0, Qt::UserRole).toByteArray() ==
                QByteArray::fromStdString(model.Items()[static_cast<size_t>(i)].Caption);
   }
+  // The list's own selection signals while it is redrawn are not the person's choice.
+  showingSelection_ = true;
   if (!sameRows || lstvwPrinters_->isHidden()) RebuildRows();
   ShowSelection();
   lstvwPrinters_->setVisible(true);
+  showingSelection_ = false;
 }
 
 void MainWindowForm::RebuildRows() {
@@ -368,7 +373,6 @@ void MainWindowForm::RebuildRows() {
 }
 
 void MainWindowForm::ShowSelection() {
-  showingSelection_ = true;
   const int selected = logic_->lstvwPrinters.SelectedIndex();
   lstvwPrinters_->clearSelection();
   if (selected != TListView::kNone) {
@@ -376,7 +380,6 @@ void MainWindowForm::ShowSelection() {
     row->setSelected(true);
     lstvwPrinters_->setCurrentItem(row);
   }
-  showingSelection_ = false;
 }
 
 void MainWindowForm::ListSelectionChanged() {

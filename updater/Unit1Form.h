@@ -98,7 +98,7 @@ class MainWindowForm : public QMainWindow, public TMainWindowView, public TImage
   QPushButton* btnExec_ = nullptr;
   QTreeWidget* lstvwPrinters_ = nullptr;
   std::vector<QIcon> images_;
-  bool showingSelection_ = false;
+  bool showingSelection_ = false;  // the form, not the person, changes the list
   std::unique_ptr<TfrmMain> logic_;
   // Last: stopped first, before the window it reports to goes away.
   std::unique_ptr<platform::SettingsChangeSubscriber> settingsChange_;
