@@ -141,6 +141,16 @@ class Unit1FormTest : public QObject {
     QCOMPARE(form.Count(), 3);
   }
 
+  void savedPlaceIsTheOuterFrame() {
+    platform::profile().WriteString("KESTRUP.INI", "WindowPos", "10,20,600,400", kSettingsFileName);
+    MainWindowForm form({});
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTRY_COMPARE(form.frameGeometry(), QRect(10, 20, 600, 400));
+    QVERIFY(form.close());
+    QCOMPARE(Setting("WindowPos"), std::string("10,20,600,400"));
+  }
+
   void windowNeverSmallerThanItsMinimum() {
     MainWindowForm form({});
     form.show();
