@@ -5,20 +5,23 @@
 #include <vector>
 
 #include "classlib/TApplication.h"
-#include "classlib/qt/QtMessageBoxHost.h"
+#include "classlib/qt/QtProgram.h"
+#include "platform/System.h"
 #include "updater/Unit1Form.h"
 #include "updater/UpdaterStrings.h"
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
-  QtMessageBoxHost messageBoxes;
-  SetMessageBoxHost(&messageBoxes);
+  QtProgram program(kUpdaterProgram);
   Application().Title = UpdaterTitle();
+  // A second start has asked the first one to bring its window to the top.
+  if (!program.StartSingleInstance()) return 1;
+  Application().HelpFile = platform::system().GetProgramDirectory(kUpdaterProgram) + kHelpFileName;
+  InstallUpdaterHelp();
   // Arguments stay the host's bytes, so that a package path opens whatever its encoding.
   std::vector<std::string> arguments(argv + 1, argv + argc);
   MainWindowForm window(std::move(arguments));
+  program.SetRaiseTarget([&window] { return &window; });
   window.show();
-  const int result = application.exec();
-  SetMessageBoxHost(nullptr);
-  return result;
+  return application.exec();
 }
