@@ -346,7 +346,7 @@ TEST_F(PrnthredTest, PercentagesDoNotOverflow) {
 namespace {
 
 TEST_F(PrnthredTest, JobReachesThePortByteForByte) {
-  testsupport::InstallTestPrinter("Lumetra QZ on LPT1", "ORVELLA Color Lumetra QZ");
+  ASSERT_TRUE(testsupport::InstallTestPrinter("Lumetra QZ on LPT1", "ORVELLA Color Lumetra QZ"));
   const std::string data = Bytes(5000, 3);
   UsePackage(data, true);
   host_.printerName = "Lumetra QZ on LPT1";

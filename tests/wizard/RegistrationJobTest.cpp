@@ -241,8 +241,8 @@ namespace {
 
 TEST(RegistrationJobOnTheSpooler, BytesReachTheCurrentPrintersPort) {
   testsupport::TempRoot root;
-  testsupport::InstallTestPrinter("Other", "Some Driver", "LPT2:");
-  testsupport::InstallTestPrinter("Lumetra QZ", "ORVELLA Color Lumetra QZ", "LPT1:");
+  ASSERT_TRUE(testsupport::InstallTestPrinter("Other", "Some Driver", "LPT2:"));
+  ASSERT_TRUE(testsupport::InstallTestPrinter("Lumetra QZ", "ORVELLA Color Lumetra QZ", "LPT1:"));
   Printer().Refresh();
   Printer().SetPrinterIndex(1);
   ASSERT_EQ(Printer().DeviceName(), "Lumetra QZ");
