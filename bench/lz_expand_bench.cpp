@@ -1,10 +1,8 @@
 // Throughput of the SZDD decoder against libmspack's on the same data in memory, and of a whole
 // firmware-sized LZCopy between files. Compressed data comes from the compress tool.
 #include <benchmark/benchmark.h>
-#include <spawn.h>
 #include <stdlib.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -17,9 +15,8 @@
 #include "platform/lz/Lz.h"
 #include "platform/lz/SzddDecoder.h"
 #include "tests/support/MemoryStreams.h"
+#include "tests/support/Mscompress.h"
 #include "tests/support/MspackSzdd.h"
-
-extern char** environ;
 
 namespace {
 
@@ -85,21 +82,11 @@ struct ScratchFolder {
   std::string path;
 };
 
-bool RunCompressTool(const std::string& file) {
-  const char* argv[] = {"mscompress", file.c_str(), nullptr};
-  pid_t child = 0;
-  if (posix_spawnp(&child, "mscompress", nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
-    return false;
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 std::vector<uint8_t> Compressed(const std::vector<uint8_t>& data) {
   ScratchFolder folder;
   std::ofstream(folder.path + "/data", std::ios::binary)
       .write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-  if (!RunCompressTool(folder.path + "/data")) return {};
+  if (testsupport::CompressFile(folder.path + "/data").empty()) return {};
   std::ifstream in(folder.path + "/data_", std::ios::binary);
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
@@ -168,7 +155,8 @@ void BM_LzCopyFirmwareFile(benchmark::State& state) {
                  static_cast<std::streamsize>(chunk.size()));
     }
   }
-  if (!RunCompressTool(folder.path + "/data")) state.SkipWithError("compress tool failed");
+  if (testsupport::CompressFile(folder.path + "/data").empty())
+    state.SkipWithError("compress tool failed");
   for (auto _ : state) {
     const int source = platform::LZOpenFile(folder.path + "/data_", platform::kOfRead);
     const int target = platform::LZOpenFile(folder.path + "/out", platform::kOfCreate);

@@ -7,7 +7,6 @@
 #include "platform/ErrorCodes.h"
 #include "platform/LastError.h"
 #include "platform/StoredFile.h"
-#include "platform/System.h"
 #include "platform/SystemRoot.h"
 
 namespace platform {
@@ -173,7 +172,7 @@ bool EditLines(std::vector<std::string>& lines, const std::string& section,
 
 std::string ProfileHostPath(const std::string& file) {
   if (HasFolder(file)) return HostPath(file);
-  return HostPath(system().GetWindowsDirectory() + "\\" + file);
+  return HostPath(JoinPath(std::string(kWindowsDirectory), file));
 }
 
 std::string FileProfile::GetString(const std::string& section, const std::string& key,

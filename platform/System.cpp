@@ -21,8 +21,6 @@ namespace platform {
 
 namespace {
 
-constexpr uint32_t kErrorDirectory = 267;
-constexpr uint32_t kErrorNotSameDevice = 17;
 constexpr const char* kSystemIni = "C:\\system.ini";
 constexpr const char* kPendingList = "pending-moves.txt";
 
@@ -116,7 +114,7 @@ OsVersionInfo HostSystem::GetVersionEx() {
   return version;
 }
 
-std::string HostSystem::GetWindowsDirectory() { return "C:\\WINDOWS"; }
+std::string HostSystem::GetWindowsDirectory() { return std::string(kWindowsDirectory); }
 
 std::string HostSystem::GetSystemDirectory() {
   const bool nt = GetVersionEx().platformId == kPlatformNt;

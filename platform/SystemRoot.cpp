@@ -147,4 +147,15 @@ bool HasFolder(std::string_view path) {
   return FindFirstSingleByte(path, "\\/:") != std::string_view::npos;
 }
 
+bool IsBareFileName(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." && !HasFolder(name);
+}
+
+std::string JoinPath(const std::string& folder, const std::string& name) {
+  if (folder.empty()) return name;
+  // The trail byte of a double-byte character may be 0x5C: only a separator of its own counts.
+  if (FindLastSingleByte(folder, "\\/") == folder.size() - 1) return folder + name;
+  return folder + (folder.front() == '/' ? "/" : "\\") + name;
+}
+
 }  // namespace platform

@@ -20,6 +20,8 @@
 namespace platform {
 
 inline constexpr std::string_view kRootDrive = "C:";
+// The Windows directory, where profile files named without a folder lie.
+inline constexpr std::string_view kWindowsDirectory = "C:\\WINDOWS";
 
 // Host path of the root, its layout made if this is the first use.
 std::string RootDirectory();
@@ -39,5 +41,13 @@ std::string_view FileNamePart(std::string_view path);
 
 // True when the path names a folder: it contains "\", "/" or a drive colon.
 bool HasFolder(std::string_view path);
+
+// True for a name that stays in the folder it is meant for: not empty, no folder part, not "."
+// or "..".
+bool IsBareFileName(std::string_view name);
+
+// The folder and the name with one separator between them: "\" unless the folder is a POSIX
+// path. A folder that ends in a separator of its own gets none added.
+std::string JoinPath(const std::string& folder, const std::string& name);
 
 }  // namespace platform

@@ -3,6 +3,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
+
+# Every include points down a layer (ARCHITECTURE.md, section 2).
+python3 scripts/check-includes.py
+
 cmake --preset default
 cmake --build --preset default -j "$(nproc)"
 
@@ -15,5 +19,20 @@ for fuzzer in szdd inf; do
   "build-fuzz/fuzz/${fuzzer}_fuzzer" "$found" "fuzz/corpus/$fuzzer" -max_total_time=15 2>&1 | tail -n 1
   rm -rf "$found"
 done
+
+# ThreadSanitizer over the suites whose code runs on several threads: the class library's worker
+# thread, the download worker and the spooler's settings-change broadcast.
+threaded=(tests/classlib/classlib_tests tests/updater/updater_tests
+  tests/platform/spooler/spooler_tests)
+cmake --preset tsan
+cmake --build --preset tsan -j "$(nproc)" --target "${threaded[@]##*/}"
+for suite in "${threaded[@]}"; do
+  TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" "build-tsan/$suite" --gtest_brief=1
+done
+
+# AddressSanitizer and UndefinedBehaviorSanitizer over every test.
+cmake --preset asan
+cmake --build --preset asan -j "$(nproc)"
+ctest --preset asan -j "$(nproc)"
 
 ctest --preset default -j "$(nproc)"

@@ -34,10 +34,6 @@ std::string WithoutTrailingBackslash(std::string folder) {
   return folder;
 }
 
-bool IsBareName(const std::string& name) {
-  return !name.empty() && !platform::HasFolder(name) && name != "." && name != "..";
-}
-
 }  // namespace
 
 bool GetTargetFolder(const std::string& environment, TargetKind kind, std::string* folder) {
@@ -64,7 +60,7 @@ bool CopySetupFiles(const std::string& environment, const std::string& sourceFol
   const bool move = platform::EqualsNoCase(environment, platform::kEnvironmentNtX86);
   platform::System& system = platform::system();
   for (auto name = names.rbegin(); name != names.rend(); ++name) {
-    if (!IsBareName(*name)) return platform::Fail(platform::kErrorInvalidName);
+    if (!platform::IsBareFileName(*name)) return platform::Fail(platform::kErrorInvalidName);
     const std::string from = source + "\\" + *name;
     const std::string to = target + "\\" + *name;
     const bool done = move ? system.MoveFileEx(from, to, platform::kMoveReplaceExisting)

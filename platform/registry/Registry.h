@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/ErrorCodes.h"
 #include "platform/ServiceSlot.h"
 
 namespace platform {
@@ -31,8 +32,6 @@ inline constexpr uint32_t kKeyQueryValue = 0x1;
 
 inline constexpr uint32_t kRegSz = 1;
 inline constexpr uint32_t kRegExpandSz = 2;
-
-inline constexpr uint32_t kErrorMoreData = 234;
 
 inline constexpr const char* kCurrentVersionKey = "Software\\Microsoft\\Windows\\CurrentVersion";
 

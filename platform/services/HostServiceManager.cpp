@@ -5,14 +5,11 @@
 #include "platform/HandleTable.h"
 #include "platform/LastError.h"
 #include "platform/System.h"
-#include "platform/spooler/SpoolerService.h"
+#include "platform/services/SpoolerServiceState.h"
 
 namespace platform {
 
 namespace {
-
-constexpr uint32_t kErrorDatabaseDoesNotExist = 1065;
-constexpr uint32_t kErrorInvalidServiceControl = 1052;
 
 enum class HandleKind { kManager, kSpooler };
 

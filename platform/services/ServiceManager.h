@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "platform/ServiceSlot.h"
-#include "platform/spooler/SpoolerService.h"  // the states 1 and 4 and where they are kept
+#include "platform/services/SpoolerServiceState.h"  // the states 1 and 4 and where they are kept
 
 namespace platform {
 

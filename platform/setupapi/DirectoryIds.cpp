@@ -1,6 +1,5 @@
 #include "platform/setupapi/DirectoryIds.h"
 
-#include "platform/CodePage.h"
 #include "platform/ErrorCodes.h"
 #include "platform/LastError.h"
 #include "platform/System.h"
@@ -40,13 +39,6 @@ std::optional<std::string> DirectoryIds::Resolve(uint32_t id) const {
   std::string standard = StandardDirectory(id);
   if (standard.empty()) return std::nullopt;
   return standard;
-}
-
-std::string JoinPath(const std::string& folder, const std::string& name) {
-  if (folder.empty()) return name;
-  // The trail byte of a double-byte character may be 0x5C: only a separator of its own counts.
-  if (FindLastSingleByte(folder, "\\/") == folder.size() - 1) return folder + name;
-  return folder + (folder.front() == '/' ? "/" : "\\") + name;
 }
 
 }  // namespace platform

@@ -20,7 +20,4 @@ class DirectoryIds {
   std::map<uint32_t, std::string> custom_;
 };
 
-// `folder` and `name` joined with the folder's own separator.
-std::string JoinPath(const std::string& folder, const std::string& name);
-
 }  // namespace platform

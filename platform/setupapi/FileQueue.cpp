@@ -14,8 +14,6 @@ namespace platform {
 
 namespace {
 
-constexpr uint32_t kErrorCancelled = 1223;
-
 bool ModificationTime(const std::string& hostPath, struct timespec* time) {
   struct stat info;
   if (::stat(hostPath.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
@@ -33,10 +31,6 @@ std::string FolderOf(const std::string& path) {
 }
 
 }  // namespace
-
-bool IsBareFileName(std::string_view name) {
-  return !name.empty() && name != "." && name != ".." && !HasFolder(name);
-}
 
 void FileQueue::Add(const std::vector<QueuedCopy>& copies) {
   copies_.insert(copies_.end(), copies.begin(), copies.end());

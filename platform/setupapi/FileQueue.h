@@ -17,9 +17,6 @@ struct QueuedCopy {
   uint32_t style = 0;
 };
 
-// A name that stays in its folder: not empty, no folder part, not "." or "..".
-bool IsBareFileName(std::string_view name);
-
 class FileQueue {
  public:
   void Add(QueuedCopy copy) { copies_.push_back(std::move(copy)); }

@@ -5,6 +5,7 @@
 #include "platform/CodePage.h"
 #include "platform/ErrorCodes.h"
 #include "platform/LastError.h"
+#include "platform/SystemRoot.h"
 
 namespace platform {
 

@@ -8,10 +8,10 @@
 #include "platform/LastError.h"
 #include "platform/Profile.h"
 #include "platform/SystemRoot.h"
+#include "platform/services/SpoolerServiceState.h"
 #include "platform/spooler/CupsPrinterWatch.h"
 #include "platform/spooler/SettingsChange.h"
 #include "platform/spooler/SpoolRecords.h"
-#include "platform/spooler/SpoolerService.h"
 
 namespace platform {
 

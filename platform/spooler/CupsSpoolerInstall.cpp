@@ -4,12 +4,12 @@
 #include "platform/ErrorCodes.h"
 #include "platform/LastError.h"
 #include "platform/Profile.h"
+#include "platform/services/SpoolerServiceState.h"
 #include "platform/spooler/CupsSpooler.h"
 #include "platform/spooler/DevMode.h"
 #include "platform/spooler/Ports.h"
 #include "platform/spooler/SettingsChange.h"
 #include "platform/spooler/SpoolerChecks.h"
-#include "platform/spooler/SpoolerService.h"
 
 namespace platform {
 

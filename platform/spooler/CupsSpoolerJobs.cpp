@@ -2,10 +2,10 @@
 #include "platform/CodePage.h"
 #include "platform/ErrorCodes.h"
 #include "platform/LastError.h"
+#include "platform/services/SpoolerServiceState.h"
 #include "platform/spooler/CupsJobRecord.h"
 #include "platform/spooler/CupsSpooler.h"
 #include "platform/spooler/SpoolRecords.h"
-#include "platform/spooler/SpoolerService.h"
 
 namespace platform {
 

@@ -6,10 +6,10 @@
 #include "platform/LastError.h"
 #include "platform/Profile.h"
 #include "platform/System.h"
+#include "platform/services/SpoolerServiceState.h"
 #include "platform/spooler/SettingsChange.h"
 #include "platform/spooler/SpoolRecords.h"
 #include "platform/spooler/SpoolerChecks.h"
-#include "platform/spooler/SpoolerService.h"
 
 namespace platform {
 

@@ -16,7 +16,7 @@
 //      6 a handle that is not open         124 a level the call does not know
 //   3004 a job call without a started document, 63 a write to a cancelled job
 //      5 a change through a handle opened without administration access
-//   1722 any call while the "Spooler" service is stopped (SpoolerService.h)
+//   1722 any call while the "Spooler" service is stopped (services/SpoolerServiceState.h)
 //
 // Buffer sizes: where the original fills a caller's buffer (EnumPrinters, GetPrinter, GetJob,
 // GetPrinterDriverDirectory) the call takes the caller's buffer size and always reports in

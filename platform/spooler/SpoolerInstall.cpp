@@ -4,12 +4,12 @@
 #include "platform/ErrorCodes.h"
 #include "platform/LastError.h"
 #include "platform/System.h"
+#include "platform/services/SpoolerServiceState.h"
 #include "platform/spooler/DevMode.h"
 #include "platform/spooler/EmbeddedSpooler.h"
 #include "platform/spooler/SettingsChange.h"
 #include "platform/spooler/SpoolRecords.h"
 #include "platform/spooler/SpoolerChecks.h"
-#include "platform/spooler/SpoolerService.h"
 
 namespace platform {
 

@@ -7,7 +7,7 @@
 
 #include "platform/ErrorCodes.h"
 #include "platform/LastError.h"
-#include "platform/spooler/SpoolerService.h"
+#include "platform/services/SpoolerServiceState.h"
 
 namespace platform {
 

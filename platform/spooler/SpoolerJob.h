@@ -22,10 +22,10 @@
 #include <optional>
 #include <string>
 
+#include "platform/services/SpoolerServiceState.h"
 #include "platform/spooler/JobQueue.h"
 #include "platform/spooler/Ports.h"
 #include "platform/spooler/Spooler.h"
-#include "platform/spooler/SpoolerService.h"
 
 namespace platform {
 

@@ -3,12 +3,12 @@
 #include "platform/ErrorCodes.h"
 #include "platform/LastError.h"
 #include "platform/SystemRoot.h"
+#include "platform/services/SpoolerServiceState.h"
 #include "platform/spooler/EmbeddedSpooler.h"
 #include "platform/spooler/JobQueue.h"
 #include "platform/spooler/Ports.h"
 #include "platform/spooler/SpoolRecords.h"
 #include "platform/spooler/SpoolerChecks.h"
-#include "platform/spooler/SpoolerService.h"
 
 namespace platform {
 

@@ -11,8 +11,6 @@
 #include "platform/StoredFile.h"
 #include "platform/System.h"
 #include "platform/SystemRoot.h"
-#include "platform/setupapi/DirectoryIds.h"
-#include "platform/setupapi/FileQueue.h"
 #include "platform/version/VersionLibrary.h"
 
 namespace platform {

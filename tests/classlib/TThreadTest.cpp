@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <vector>
@@ -62,6 +63,7 @@ class RecordingThread : public TThread {
   ~RecordingThread() override { WaitFor(); }
   std::vector<std::string> events;
   std::thread::id executeThread, synchronizedThread;
+  std::atomic<bool> synchronized{false};  // what the test waits for, set after the call ran
 
  protected:
   void Execute() override {
@@ -70,6 +72,7 @@ class RecordingThread : public TThread {
       synchronizedThread = std::this_thread::get_id();
       events.push_back("synchronized");
     });
+    synchronized.store(true);
     while (!Terminated()) std::this_thread::yield();
     events.push_back("terminated seen");
   }
@@ -85,7 +88,7 @@ TEST(TThread, RunsSuspendedUntilResumedAndHandsCallsToTheUiThread) {
   });
   EXPECT_TRUE(thread.events.empty());
   thread.Resume();
-  while (thread.events.empty()) std::this_thread::yield();
+  while (!thread.synchronized.load()) std::this_thread::yield();
   thread.Terminate();
   thread.WaitFor();
   EXPECT_TRUE(thread.Finished());

@@ -30,7 +30,6 @@ TEST(SpoolerControl, StopsAndStartsThePlatformSpooler) {
   EXPECT_EQ(SpoolerControl(kSpoolerStart), 0u);  // already running
   EXPECT_FALSE(platform::spooler().OpenPrinter("any", &printer, nullptr));
   EXPECT_EQ(platform::GetLastError(), platform::kErrorInvalidPrinterName);
-  EXPECT_EQ(SpoolerControl(7), 0u);
 }
 
 TEST(SpoolerControl, NoServiceManagerOnWindows9x) {
@@ -58,6 +57,18 @@ TEST_F(ScriptedSpoolerTest, RequestsForTheStateAlreadyReachedSendNothing) {
   EXPECT_EQ(manager_.OpenHandles(), 0);
   EXPECT_EQ(manager_.ManagerAccess(), 0x11u);
   EXPECT_EQ(manager_.ServiceAccess(), 0xF01FFu);
+}
+
+TEST_F(ScriptedSpoolerTest, AnyOtherOperationSendsNothingAndGivesZero) {
+  for (uint32_t operation : {2u, 7u, 0xFFFFFFFFu}) {
+    SCOPED_TRACE(operation);
+    manager_.SetScript({Status(kServiceStopped)});
+    EXPECT_EQ(SpoolerControl(operation), 0u);
+    EXPECT_TRUE(manager_.ControlsSent().empty());
+    EXPECT_EQ(manager_.StartsSent(), 0);
+    EXPECT_EQ(manager_.OpenHandles(), 0);
+    EXPECT_EQ(clock_.sleeps, 0);
+  }
 }
 
 TEST_F(ScriptedSpoolerTest, StopWaitsThroughThePendingState) {

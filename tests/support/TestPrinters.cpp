@@ -8,36 +8,15 @@
 #include "platform/SystemRoot.h"
 #include "platform/spooler/Spooler.h"
 #include "tests/support/TempRoot.h"
+#include "tests/support/TestDriver.h"
 
 namespace testsupport {
 
-namespace {
-
-void InstallDriver(const std::string& driver) {
-  platform::Spooler& spooler = platform::spooler();
-  uint32_t needed = 0;
-  std::string folder;
-  ASSERT_TRUE(spooler.GetPrinterDriverDirectory("", 260, &needed, &folder));
-  for (const char* file : {"TESTDRV.DLL", "TESTDRV.DAT", "TESTUI.DLL"}) {
-    WriteFile(platform::HostPath(folder + "\\" + file), "placeholder");
+::testing::AssertionResult InstallTestPrinter(const std::string& printer, const std::string& driver,
+                                              const std::string& port) {
+  if (!InstallTestDriver(TestDriverDescription(driver))) {
+    return ::testing::AssertionFailure() << "driver refused: " << platform::GetLastError();
   }
-  platform::DriverInfo3 info;
-  info.version = 1024;
-  info.name = driver;
-  info.driverPath = "TESTDRV.DLL";
-  info.dataFile = "TESTDRV.DAT";
-  info.configFile = "TESTUI.DLL";
-  info.defaultDataType = platform::kDataTypeRaw;
-  const bool added = spooler.AddPrinterDriver(3, info);
-  ASSERT_TRUE(added || platform::GetLastError() == platform::kErrorPrinterDriverAlreadyInstalled)
-      << platform::GetLastError();
-}
-
-}  // namespace
-
-void InstallTestPrinter(const std::string& printer, const std::string& driver,
-                        const std::string& port) {
-  InstallDriver(driver);
   platform::PrinterInfo2 info;
   info.printerName = printer;
   info.driverName = driver;
@@ -46,8 +25,11 @@ void InstallTestPrinter(const std::string& printer, const std::string& driver,
   info.dataType = platform::kDataTypeRaw;
   info.priority = 1;
   const platform::PrinterHandle handle = platform::spooler().AddPrinter(info);
-  ASSERT_NE(handle, 0u) << platform::GetLastError();
+  if (handle == 0) {
+    return ::testing::AssertionFailure() << "printer refused: " << platform::GetLastError();
+  }
   platform::spooler().ClosePrinter(handle);
+  return ::testing::AssertionSuccess();
 }
 
 std::vector<platform::PrinterInfo2> InstalledPrinters() {

@@ -1,6 +1,8 @@
 // Printers of the embedded spooler for tests of the programs.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -9,9 +11,10 @@
 namespace testsupport {
 
 // Installs `driver` (with placeholder files in the printer-driver folder) unless it is there,
-// and a printer on `port`. Fails the calling test when the spooler refuses.
-void InstallTestPrinter(const std::string& printer, const std::string& driver,
-                        const std::string& port = "LPT1:");
+// and a printer on `port`. A failure says what the spooler refused: ASSERT_TRUE on the result.
+[[nodiscard]] ::testing::AssertionResult InstallTestPrinter(const std::string& printer,
+                                                            const std::string& driver,
+                                                            const std::string& port = "LPT1:");
 
 // Every installed printer, level 2, in the order they were added.
 std::vector<platform::PrinterInfo2> InstalledPrinters();

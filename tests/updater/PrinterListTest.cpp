@@ -55,7 +55,7 @@ TEST_F(PrinterListTest, RowFactsFromTheDriverTable) {
     const std::string driver = "Driver " + std::to_string(n);
     const std::string queue = "Queue " + std::to_string(n++);
     if (c.value != nullptr) SetSetting("Printers", driver, c.value);
-    InstallTestPrinter(queue, driver, "LPT1:");
+    ASSERT_TRUE(InstallTestPrinter(queue, driver, "LPT1:"));
     Strings facts;
     ASSERT_TRUE(window.ReadPrinterFacts(queue, facts));
     ASSERT_EQ(facts.size(), 7u);
@@ -67,7 +67,7 @@ TEST_F(PrinterListTest, RowFactsFromTheDriverTable) {
 TEST_F(PrinterListTest, CommentLinesJoinedBySlashesAndUnreadableQueueUnchanged) {
   TfrmMain& window = Window();
   window.OpenSettingsFile();
-  InstallTestPrinter("Office", kModelDriver, "LPT1:");
+  ASSERT_TRUE(InstallTestPrinter("Office", kModelDriver, "LPT1:"));
   platform::PrinterHandle handle = 0;
   platform::PrinterDefaults admin;
   admin.desiredAccess = platform::kPrinterAllAccess;
@@ -93,11 +93,11 @@ TEST_F(PrinterListTest, CommentLinesJoinedBySlashesAndUnreadableQueueUnchanged) 
 }
 
 TEST_F(PrinterListTest, FirstRefreshSeedsTheDriverTableAndDimsUnfitRows) {
-  InstallTestPrinter("Model parallel", kModelDriver, "LPT1:");
-  InstallTestPrinter("Model serial", kModelDriver, "COM1:");
-  InstallTestPrinter("Generic parallel", kGenericDriver, "LPT1:");
-  InstallTestPrinter("Generic serial", kGenericDriver, "COM1:");
-  InstallTestPrinter("Unknown", "Some Other Driver", "LPT1:");
+  ASSERT_TRUE(InstallTestPrinter("Model parallel", kModelDriver, "LPT1:"));
+  ASSERT_TRUE(InstallTestPrinter("Model serial", kModelDriver, "COM1:"));
+  ASSERT_TRUE(InstallTestPrinter("Generic parallel", kGenericDriver, "LPT1:"));
+  ASSERT_TRUE(InstallTestPrinter("Generic serial", kGenericDriver, "COM1:"));
+  ASSERT_TRUE(InstallTestPrinter("Unknown", "Some Other Driver", "LPT1:"));
   TfrmMain& window = Window();
   window.lstvwPrintersPaint();
 
@@ -124,7 +124,7 @@ TEST_F(PrinterListTest, FirstRefreshSeedsTheDriverTableAndDimsUnfitRows) {
 }
 
 TEST_F(PrinterListTest, SeededModelLineDeletedByTheUserStaysDeleted) {
-  InstallTestPrinter("Model", kModelDriver, "COM1:");
+  ASSERT_TRUE(InstallTestPrinter("Model", kModelDriver, "COM1:"));
   SetSetting("Printers", kGenericDriver, "0");
   TfrmMain& window = Window();
   window.lstvwPrintersPaint();
@@ -149,9 +149,9 @@ TEST_F(PrinterListTest, MissingFirstStringEndsTheApplication) {
 }
 
 TEST_F(PrinterListTest, PackageTargetsMatchDriversWithRegardToCase) {
-  InstallTestPrinter("Model", kModelDriver, "LPT1:");
-  InstallTestPrinter("Model lower", "orvella color lumetra qz", "LPT1:");
-  InstallTestPrinter("Generic", kGenericDriver, "LPT1:");
+  ASSERT_TRUE(InstallTestPrinter("Model", kModelDriver, "LPT1:"));
+  ASSERT_TRUE(InstallTestPrinter("Model lower", "orvella color lumetra qz", "LPT1:"));
+  ASSERT_TRUE(InstallTestPrinter("Generic", kGenericDriver, "LPT1:"));
   TfrmMain& window = Window();
   window.Document = std::make_unique<TMyDocumentFile>("");
   window.Document->TargetDrivers.Add(kModelDriver);
@@ -180,7 +180,7 @@ TEST_F(PrinterListTest, UnreadableQueueGetsARowWithoutFacts) {
       return EmbeddedSpooler::OpenPrinter(name, handle, defaults);
     }
   } spooler;
-  InstallTestPrinter("Offline", kModelDriver, "LPT1:");
+  ASSERT_TRUE(InstallTestPrinter("Offline", kModelDriver, "LPT1:"));
   platform::ScopedServiceReplacement<platform::Spooler> replaced(platform::SpoolerSlot(), spooler);
   TfrmMain& window = Window();
   window.lstvwPrintersPaint();
@@ -194,10 +194,10 @@ TEST_F(PrinterListTest, UnreadableQueueGetsARowWithoutFacts) {
 TEST_F(PrinterListTest, RowsSortedInWordOrder) {
   for (const char* name : {"Printer-2", "b", "Printer2", "A", "Printer 2", "a b", "1st floor",
                            "10th floor", "Printer_2"}) {
-    InstallTestPrinter(name, kModelDriver, "LPT1:");
+    ASSERT_TRUE(InstallTestPrinter(name, kModelDriver, "LPT1:"));
   }
-  InstallTestPrinter(Sjis("印刷機"), kModelDriver, "LPT1:");
-  InstallTestPrinter(Sjis("ﾌﾟﾘﾝﾀ"), kModelDriver, "LPT1:");
+  ASSERT_TRUE(InstallTestPrinter(Sjis("印刷機"), kModelDriver, "LPT1:"));
+  ASSERT_TRUE(InstallTestPrinter(Sjis("ﾌﾟﾘﾝﾀ"), kModelDriver, "LPT1:"));
   TfrmMain& window = Window();
   window.lstvwPrintersPaint();
   EXPECT_EQ(Captions(),
@@ -207,9 +207,9 @@ TEST_F(PrinterListTest, RowsSortedInWordOrder) {
 }
 
 TEST_F(PrinterListTest, SelectionKeptAcrossRefreshElseDefaultElseLastRow) {
-  InstallTestPrinter("Zeta", kModelDriver, "LPT1:");
-  InstallTestPrinter("Alpha", kModelDriver, "LPT1:");
-  InstallTestPrinter("Mid", kModelDriver, "LPT1:");
+  ASSERT_TRUE(InstallTestPrinter("Zeta", kModelDriver, "LPT1:"));
+  ASSERT_TRUE(InstallTestPrinter("Alpha", kModelDriver, "LPT1:"));
+  ASSERT_TRUE(InstallTestPrinter("Mid", kModelDriver, "LPT1:"));
   TfrmMain& window = Window();
   // No default printer: the last row of the enumeration ("Mid").
   window.lstvwPrintersPaint();
@@ -242,8 +242,8 @@ TEST_F(PrinterListTest, NoPrinterNoRowNoMessage) {
 }
 
 TEST_F(PrinterListTest, SelectionChangeReportsLossThenGain) {
-  InstallTestPrinter("One", kModelDriver, "LPT1:");
-  InstallTestPrinter("Two", kModelDriver, "LPT1:");
+  ASSERT_TRUE(InstallTestPrinter("One", kModelDriver, "LPT1:"));
+  ASSERT_TRUE(InstallTestPrinter("Two", kModelDriver, "LPT1:"));
   TfrmMain& window = Window();
   window.lstvwPrintersPaint();
   Strings reported;
@@ -264,7 +264,7 @@ class PackagePrintersTest : public testsupport::MainWindowFixture {
 
 TEST_F(PackagePrintersTest, PackageBringsItsModelLineAndIcon) {
   WriteFile(root_.File("pkg/modelx.ico"), "ICON model x");
-  InstallTestPrinter("X", "Model X", "LPT1:");
+  ASSERT_TRUE(InstallTestPrinter("X", "Model X", "LPT1:"));
   TfrmMain& window = CreatedWindow();
   window.OpenPackage(PackageWith("Model X=modelx.ico,1\r\n"));
   EXPECT_EQ(Setting("Printers", "Model X"), "modelx.ico,1");
@@ -279,7 +279,7 @@ TEST_F(PackagePrintersTest, PackageBringsItsModelLineAndIcon) {
 
 TEST_F(PackagePrintersTest, IconThatCannotBeLoadedGivesImageZero) {
   WriteFile(root_.File("pkg/broken.ico"), "not an icon");
-  InstallTestPrinter("X", "Model X", "LPT1:");
+  ASSERT_TRUE(InstallTestPrinter("X", "Model X", "LPT1:"));
   TfrmMain& window = CreatedWindow();
   window.OpenPackage(PackageWith("Model X=broken.ico,1\r\n"));
   EXPECT_EQ(Row("X")->ImageIndex, 0);
@@ -303,7 +303,7 @@ TEST_F(PackagePrintersTest, IconNamesStayInTheProgramFolder) {
   // 0x95 0x5C is one character whose trail byte is a backslash.
   const std::string dbcsIcon = "\x95\x5C.ico";
   WriteFile(root_.File("pkg/" + dbcsIcon), "ICON dbcs");
-  InstallTestPrinter("Climber", "Model Up", "LPT1:");
+  ASSERT_TRUE(InstallTestPrinter("Climber", "Model Up", "LPT1:"));
   TfrmMain& window = CreatedWindow();
   window.OpenPackage(
       PackageWith("Model Up=..\\outside.ico,1\r\nModel Sub=sub/inner.ico,1\r\n"

@@ -405,7 +405,7 @@ TEST_F(PrnthredTest, PercentagesDoNotOverflow) {
 namespace {
 
 TEST_F(PrnthredTest, JobReachesThePortByteForByte) {
-  testsupport::InstallTestPrinter("Lumetra QZ on LPT1", "ORVELLA Color Lumetra QZ");
+  ASSERT_TRUE(testsupport::InstallTestPrinter("Lumetra QZ on LPT1", "ORVELLA Color Lumetra QZ"));
   const std::string data = Bytes(5000, 3);
   UsePackage(data, true);
   host_.printerName = "Lumetra QZ on LPT1";
@@ -418,7 +418,7 @@ TEST_F(PrnthredTest, JobReachesThePortByteForByte) {
 }
 
 TEST_F(PrnthredTest, FailingPortFailsTheDownload) {
-  testsupport::InstallTestPrinter("Lumetra QZ on LPT1", "ORVELLA Color Lumetra QZ");
+  ASSERT_TRUE(testsupport::InstallTestPrinter("Lumetra QZ on LPT1", "ORVELLA Color Lumetra QZ"));
   platform::profile().WriteString("Ports", "LPT1:", "/dev/full", "C:\\system.ini");
   UsePackage(Bytes(10000), false);
   host_.printerName = "Lumetra QZ on LPT1";
@@ -431,7 +431,7 @@ TEST_F(PrnthredTest, FailingPortFailsTheDownload) {
 // Another process has the printer: the download waits in the queue and is followed until it has
 // been printed, whole, after the job ahead.
 TEST_F(PrnthredTest, DownloadWaitingBehindAnotherJobSucceedsOncePrinted) {
-  testsupport::InstallTestPrinter("Lumetra QZ on LPT1", "ORVELLA Color Lumetra QZ");
+  ASSERT_TRUE(testsupport::InstallTestPrinter("Lumetra QZ on LPT1", "ORVELLA Color Lumetra QZ"));
   const std::string hold = root_.File("hold");
   const pid_t ahead = testsupport::StartSpoolJob({"Lumetra QZ on LPT1", 200000, 7, "", hold});
   ASSERT_TRUE(testsupport::WaitForFile(hold + ".started"));
@@ -454,7 +454,7 @@ TEST_F(PrnthredTest, DownloadWaitingBehindAnotherJobSucceedsOncePrinted) {
 }
 
 TEST_F(PrnthredTest, DownloadAbortedWhileItWaitsNeverReachesThePort) {
-  testsupport::InstallTestPrinter("Lumetra QZ on LPT1", "ORVELLA Color Lumetra QZ");
+  ASSERT_TRUE(testsupport::InstallTestPrinter("Lumetra QZ on LPT1", "ORVELLA Color Lumetra QZ"));
   const std::string hold = root_.File("hold");
   const pid_t ahead = testsupport::StartSpoolJob({"Lumetra QZ on LPT1", 200000, 7, "", hold});
   ASSERT_TRUE(testsupport::WaitForFile(hold + ".started"));
@@ -573,7 +573,7 @@ class PrnthredCupsTest : public PrnthredTest {
  protected:
   void SetUp() override {
     cups_.RoutePortToSink("LPT1:");
-    testsupport::InstallTestPrinter("Lumetra QZ", "ORVELLA Color Lumetra QZ", "LPT1:");
+    ASSERT_TRUE(testsupport::InstallTestPrinter("Lumetra QZ", "ORVELLA Color Lumetra QZ", "LPT1:"));
     host_.printerName = "Lumetra QZ";
   }
   testsupport::CupsSpoolerInUse cups_;

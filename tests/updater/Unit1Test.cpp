@@ -86,7 +86,7 @@ class MainWindowTest : public testsupport::MainWindowFixture {
 };
 
 TEST_F(MainWindowTest, FirstStartWithoutSettingsFile) {
-  InstallTestPrinter("QZ", kModelDriver, "LPT1:");
+  ASSERT_TRUE(InstallTestPrinter("QZ", kModelDriver, "LPT1:"));
   ASSERT_FALSE(FileExists(root_.File("WINDOWS/KESTRUP.INI")));
   TfrmMain& window = CreatedWindow();
   EXPECT_EQ(window.Appearance, 1);
@@ -232,7 +232,7 @@ TEST_F(MainWindowTest, MessageBoxesAndHelpContexts) {
 }
 
 TEST_F(MainWindowTest, HourglassWhileRefreshingAndOpeningAPackage) {
-  InstallTestPrinter("QZ", kModelDriver, "LPT1:");
+  ASSERT_TRUE(InstallTestPrinter("QZ", kModelDriver, "LPT1:"));
   TfrmMain& window = Window();
   testsupport::RecordedCursor cursor;
   window.lstvwPrintersPaint();
@@ -273,7 +273,7 @@ class DownloadLogTest : public testsupport::MainWindowFixture {
 };
 
 TEST_F(DownloadLogTest, EntryNamesPackageStateQueueAndPort) {
-  InstallTestPrinter("QZ", kModelDriver, "LPT1:");
+  ASSERT_TRUE(InstallTestPrinter("QZ", kModelDriver, "LPT1:"));
   TfrmMain& window = CreatedWindow();
   const std::string path = Package("V210.QZF",
                                    "[KV_DownLoad]\r\nFileFormat=QZF\r\nDownLoadDesc=Controller "

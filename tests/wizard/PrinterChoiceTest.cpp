@@ -44,8 +44,8 @@ class PrinterChoiceTest : public ::testing::Test {
 };
 
 TEST_F(PrinterChoiceTest, OnlyAcceptedDriversUnlessAllAreShown) {
-  InstallTestPrinter("Other", "Some Driver", "LPT2:");
-  InstallTestPrinter("Lumetra", "color LUMETRA qz", "LPT1:,COM1:");
+  ASSERT_TRUE(InstallTestPrinter("Other", "Some Driver", "LPT2:"));
+  ASSERT_TRUE(InstallTestPrinter("Lumetra", "color LUMETRA qz", "LPT1:,COM1:"));
   MakeDefault("Lumetra");
 
   const PrinterLists accepted = ListPrinters(false);
@@ -62,8 +62,8 @@ TEST_F(PrinterChoiceTest, OnlyAcceptedDriversUnlessAllAreShown) {
 }
 
 TEST_F(PrinterChoiceTest, TheDefaultPrinterNotOfferedSelectsNothing) {
-  InstallTestPrinter("Lumetra", "ORVELLA Color Lumetra QZ");
-  InstallTestPrinter("Other", "Some Driver", "LPT2:");
+  ASSERT_TRUE(InstallTestPrinter("Lumetra", "ORVELLA Color Lumetra QZ"));
+  ASSERT_TRUE(InstallTestPrinter("Other", "Some Driver", "LPT2:"));
   MakeDefault("Other");
   const PrinterLists lists = ListPrinters(false);
   EXPECT_EQ(lists.offered, Strings({"Lumetra, on LPT1:"}));
@@ -73,9 +73,9 @@ TEST_F(PrinterChoiceTest, TheDefaultPrinterNotOfferedSelectsNothing) {
 
 TEST_F(PrinterChoiceTest, APrinterThatCannotBeOpenedIsSkippedAndTheSelectionFollows) {
   // "Dept.A" enters the hidden list as "Dept", which names no printer.
-  InstallTestPrinter("Dept.A", "ORVELLA Color Lumetra QZ", "LPT3:");
-  InstallTestPrinter("Other", "Some Driver", "LPT2:");
-  InstallTestPrinter("Lumetra", "ORVELLA Color Lumetra QZ");
+  ASSERT_TRUE(InstallTestPrinter("Dept.A", "ORVELLA Color Lumetra QZ", "LPT3:"));
+  ASSERT_TRUE(InstallTestPrinter("Other", "Some Driver", "LPT2:"));
+  ASSERT_TRUE(InstallTestPrinter("Lumetra", "ORVELLA Color Lumetra QZ"));
   MakeDefault("Lumetra");
   for (bool showAll : {false, true}) {
     const PrinterLists lists = ListPrinters(showAll);
@@ -87,8 +87,8 @@ TEST_F(PrinterChoiceTest, APrinterThatCannotBeOpenedIsSkippedAndTheSelectionFoll
 }
 
 TEST_F(PrinterChoiceTest, PrinterInformationTooLargeIsSkipped) {
-  InstallTestPrinter("Big", "ORVELLA Color Lumetra QZ");
-  InstallTestPrinter("Small", "ORVELLA Color Lumetra QZ", "LPT2:");
+  ASSERT_TRUE(InstallTestPrinter("Big", "ORVELLA Color Lumetra QZ"));
+  ASSERT_TRUE(InstallTestPrinter("Small", "ORVELLA Color Lumetra QZ", "LPT2:"));
   platform::PrinterHandle handle = 0;
   platform::PrinterDefaults admin;
   admin.desiredAccess = platform::kPrinterAllAccess;
@@ -123,7 +123,7 @@ TEST_F(PrinterChoiceTest, NoPrinterAtAllShowsMessage771) {
 }
 
 TEST_F(PrinterChoiceTest, PrintersButNoneAcceptedShowNothing) {
-  InstallTestPrinter("Other", "Some Driver");
+  ASSERT_TRUE(InstallTestPrinter("Other", "Some Driver"));
   MakeDefault("Other");
   const PrinterLists lists = ListPrinters(false);
   EXPECT_TRUE(lists.offered.empty());
@@ -137,7 +137,7 @@ TEST_F(PrinterChoiceTest, PrintersButNoneAcceptedShowNothing) {
 
 TEST_F(PrinterChoiceTest, Windows95EntriesAreCutAtTheirPoint) {
   root_.SetVersion(platform::kPlatformWindows, 4, 10);
-  InstallTestPrinter("Lumetra", "ORVELLA Color Lumetra QZ");
+  ASSERT_TRUE(InstallTestPrinter("Lumetra", "ORVELLA Color Lumetra QZ"));
   MakeDefault("Lumetra");
   ASSERT_EQ(Printer().Printers().Strings(0), "Lumetra. LPT1:");
   const PrinterLists lists = ListPrinters(false);
@@ -176,7 +176,7 @@ TEST_F(PrinterChoiceTest, OnlyTheSecondGroupGivesModel1) {
   for (const auto& c : cases) {
     EXPECT_EQ(IsAcceptedDriver(c.driver), c.accepted) << c.driver;
     testsupport::TempRoot root;
-    InstallTestPrinter("P", c.driver);
+    ASSERT_TRUE(InstallTestPrinter("P", c.driver));
     MakeDefault("P");
     EXPECT_EQ(ModelSelectorOfCurrentPrinter(), c.model) << c.driver;
   }
@@ -185,7 +185,7 @@ TEST_F(PrinterChoiceTest, OnlyTheSecondGroupGivesModel1) {
 }
 
 TEST_F(PrinterChoiceTest, AnUnreadableCurrentPrinterGivesModel0) {
-  InstallTestPrinter("Lumetra", "ORVELLA Color Lumetra QZ");
+  ASSERT_TRUE(InstallTestPrinter("Lumetra", "ORVELLA Color Lumetra QZ"));
   MakeDefault("Lumetra");
   ASSERT_EQ(ModelSelectorOfCurrentPrinter(), 1);
   platform::PrinterHandle handle = 0;

@@ -251,7 +251,7 @@ TEST(RegistrationJobOnTheSpooler, AFailingPortIsAFailedSend) {
   testsupport::TempRoot root;
   ScriptedMessageBoxes boxes;
   Application().Title = kTitle;
-  testsupport::InstallTestPrinter("Lumetra QZ", "ORVELLA Color Lumetra QZ", "LPT1:");
+  ASSERT_TRUE(testsupport::InstallTestPrinter("Lumetra QZ", "ORVELLA Color Lumetra QZ", "LPT1:"));
   platform::profile().WriteString("Ports", "LPT1:", "/dev/full", "C:\\system.ini");
   Printer().Refresh();
   Printer().SetPrinterIndex(0);
@@ -268,8 +268,8 @@ TEST(RegistrationJobOnTheSpooler, AFailingPortIsAFailedSend) {
 
 TEST(RegistrationJobOnTheSpooler, BytesReachTheCurrentPrintersPort) {
   testsupport::TempRoot root;
-  testsupport::InstallTestPrinter("Other", "Some Driver", "LPT2:");
-  testsupport::InstallTestPrinter("Lumetra QZ", "ORVELLA Color Lumetra QZ", "LPT1:");
+  ASSERT_TRUE(testsupport::InstallTestPrinter("Other", "Some Driver", "LPT2:"));
+  ASSERT_TRUE(testsupport::InstallTestPrinter("Lumetra QZ", "ORVELLA Color Lumetra QZ", "LPT1:"));
   Printer().Refresh();
   Printer().SetPrinterIndex(1);
   ASSERT_EQ(Printer().DeviceName(), "Lumetra QZ");
@@ -291,8 +291,8 @@ TEST(RegistrationJobOnCups, BothJobsReachThePrinterOfTheCurrentQueue) {
   testsupport::TempRoot root;
   testsupport::CupsSpoolerInUse cups;
   cups.RoutePortToSink("LPT1:");
-  testsupport::InstallTestPrinter("Other", "Some Driver", "LPT2:");
-  testsupport::InstallTestPrinter("Lumetra QZ", "ORVELLA Color Lumetra QZ", "LPT1:");
+  ASSERT_TRUE(testsupport::InstallTestPrinter("Other", "Some Driver", "LPT2:"));
+  ASSERT_TRUE(testsupport::InstallTestPrinter("Lumetra QZ", "ORVELLA Color Lumetra QZ", "LPT1:"));
   Printer().Refresh();
   const TStringList& printers = Printer().Printers();
   for (int i = 0; i < printers.Count(); ++i) {

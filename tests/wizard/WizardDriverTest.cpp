@@ -132,8 +132,8 @@ class WizardDriverTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Application().Title = kTitle;
-    testsupport::InstallTestPrinter("QZ one", "ORVELLA Color Lumetra QZ", "LPT1:");
-    testsupport::InstallTestPrinter("QZ two", "Color Lumetra QZ", "LPT2:");
+    ASSERT_TRUE(testsupport::InstallTestPrinter("QZ one", "ORVELLA Color Lumetra QZ", "LPT1:"));
+    ASSERT_TRUE(testsupport::InstallTestPrinter("QZ two", "Color Lumetra QZ", "LPT2:"));
     Printer().Refresh();
     Printer().SetPrinterIndex(0);
     for (int step = 1; step <= kLastStep; ++step) {
@@ -245,7 +245,7 @@ TEST_F(WizardDriverTest, EveryResultOnEveryStep) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     testsupport::TempRoot root;
-    testsupport::InstallTestPrinter("QZ", "ORVELLA Color Lumetra QZ", "LPT1:");
+    ASSERT_TRUE(testsupport::InstallTestPrinter("QZ", "ORVELLA Color Lumetra QZ", "LPT1:"));
     Printer().Refresh();
     Printer().SetPrinterIndex(0);
     ScriptedMessageBoxes boxes;

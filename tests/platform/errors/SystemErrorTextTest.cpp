@@ -9,54 +9,8 @@ namespace {
 using platform::SystemErrorText;
 
 TEST(SystemErrorText, EveryNumberThePlatformGivesHasJapaneseText) {
-  const uint32_t produced[] = {platform::kErrorFileNotFound,
-                               platform::kErrorPathNotFound,
-                               platform::kErrorAccessDenied,
-                               platform::kErrorInvalidHandle,
-                               platform::kErrorNotEnoughMemory,
-                               17,
-                               platform::kErrorWriteFault,
-                               platform::kErrorReadFault,
-                               platform::kErrorSharingViolation,
-                               platform::kErrorHandleEof,
-                               platform::kErrorFileExists,
-                               platform::kErrorInvalidParameter,
-                               platform::kErrorDiskFull,
-                               platform::kErrorCallNotImplemented,
-                               platform::kErrorInsufficientBuffer,
-                               platform::kErrorInvalidName,
-                               platform::kErrorAlreadyExists,
-                               234,
-                               platform::kErrorNoMoreItems,
-                               267,
-                               platform::kErrorInvalidFlags,
-                               1052,
-                               platform::kErrorServiceRequestTimeout,
-                               platform::kErrorServiceAlreadyRunning,
-                               platform::kErrorServiceDoesNotExist,
-                               platform::kErrorServiceCannotAcceptControl,
-                               platform::kErrorServiceNotActive,
-                               1065,
-                               1223,
-                               platform::kErrorTimeout,
-                               platform::kRpcServerUnavailable,
-                               platform::kErrorInvalidPrinterName,
-                               platform::kErrorPrinterAlreadyExists,
-                               platform::kErrorUnknownPort,
-                               platform::kErrorUnknownPrinterDriver,
-                               platform::kErrorUnknownPrintProcessor,
-                               platform::kErrorPrinterDriverAlreadyInstalled,
-                               platform::kErrorInvalidDatatype,
-                               platform::kErrorPrintMonitorAlreadyInstalled,
-                               platform::kErrorExpectedSectionName,
-                               platform::kErrorBadSectionNameLine,
-                               platform::kErrorSectionNameTooLong,
-                               platform::kErrorGeneralSyntax,
-                               platform::kErrorWrongInfStyle,
-                               platform::kErrorSectionNotFound,
-                               platform::kErrorLineNotFound};
   const std::string general = SystemErrorText(0x12345678);
-  for (uint32_t code : produced) {
+  for (uint32_t code : platform::kPlatformErrorCodes) {
     SCOPED_TRACE(code);
     EXPECT_TRUE(platform::HasSystemErrorText(code));
     const std::string text = SystemErrorText(code);

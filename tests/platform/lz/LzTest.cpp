@@ -1,8 +1,6 @@
 #include "platform/lz/Lz.h"
 
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
@@ -13,9 +11,8 @@
 
 #include "platform/ErrorCodes.h"
 #include "platform/LastError.h"
+#include "tests/support/Mscompress.h"
 #include "tests/support/TempRoot.h"
-
-extern char** environ;
 
 namespace {
 
@@ -23,17 +20,6 @@ using namespace platform;
 using testsupport::ReadFile;
 using testsupport::TempRoot;
 using testsupport::WriteFile;
-
-// Compresses a file with the compress tool, which writes "<name>_" beside it.
-std::string Compress(const std::string& hostPath) {
-  const char* argv[] = {"mscompress", hostPath.c_str(), nullptr};
-  pid_t child = 0;
-  if (posix_spawnp(&child, "mscompress", nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
-    return "";
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? hostPath + "_" : "";
-}
 
 // Expands through the handles as the programs do, returning LZCopy's result.
 long CopyThroughLz(const std::string& from, const std::string& to) {
@@ -93,7 +79,7 @@ TEST(Lz, ExpandsWhatTheCompressToolWrote) {
   for (const Fixture& fixture : fixtures) {
     const std::string original = root.File(std::string("TEMP/") + fixture.name);
     WriteFile(original, fixture.content);
-    ASSERT_FALSE(Compress(original).empty()) << fixture.name;
+    ASSERT_FALSE(testsupport::CompressFile(original).empty()) << fixture.name;
     const std::string target = std::string("C:\\TEMP\\") + fixture.name + ".OUT";
     EXPECT_EQ(CopyThroughLz(std::string("C:\\TEMP\\") + fixture.name + "_", target),
               static_cast<long>(fixture.content.size()))
@@ -141,7 +127,7 @@ TEST(Lz, DamagedCompressedFilesFail) {
   TempRoot root;
   const std::string original = BinaryWithRuns();
   WriteFile(root.File("TEMP/fw.bin"), original);
-  const std::string compressed = ReadFile(Compress(root.File("TEMP/fw.bin")));
+  const std::string compressed = ReadFile(testsupport::CompressFile(root.File("TEMP/fw.bin")));
   ASSERT_GT(compressed.size(), 1000u);
   struct Damage {
     const char* name;
@@ -210,7 +196,7 @@ TEST(Lz, ThreadsUseTheirOwnHandlesAtOnce) {
   TempRoot root;
   const std::string original = BinaryWithRuns();
   WriteFile(root.File("TEMP/fw.bin"), original);
-  const std::string compressed = Compress(root.File("TEMP/fw.bin"));
+  const std::string compressed = testsupport::CompressFile(root.File("TEMP/fw.bin"));
   std::vector<long> results(4);
   std::vector<std::thread> threads;
   for (size_t t = 0; t < results.size(); ++t) {

@@ -6,7 +6,7 @@
 #include "platform/System.h"
 #include "platform/SystemRoot.h"
 #include "platform/services/ServiceManager.h"
-#include "platform/spooler/SpoolerService.h"
+#include "platform/services/SpoolerServiceState.h"
 #include "tests/support/ScriptedServiceManager.h"
 #include "tests/support/TempRoot.h"
 

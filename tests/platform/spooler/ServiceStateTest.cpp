@@ -5,9 +5,9 @@
 
 #include "platform/ErrorCodes.h"
 #include "platform/LastError.h"
+#include "platform/services/SpoolerServiceState.h"
 #include "platform/spooler/Ports.h"
 #include "platform/spooler/Spooler.h"
-#include "platform/spooler/SpoolerService.h"
 #include "tests/platform/spooler/SpoolerFixture.h"
 
 namespace spoolertest {

@@ -4,6 +4,7 @@
 #include "platform/Profile.h"
 #include "platform/System.h"
 #include "platform/SystemRoot.h"
+#include "tests/support/TestDriver.h"
 
 namespace spoolertest {
 
@@ -35,9 +36,7 @@ platform::DriverInfo3 SpoolerTest::DriverDescription(const std::string& name) {
 }
 
 void SpoolerTest::InstallDriver(const std::string& name) {
-  PlaceDriverFiles(
-      {"LUMDRV.DLL", "LUMDRV.PPD", "LUMUI.DLL", "LUMDRV.HLP", "LUMRES.DLL", "LUMCMS.ICM"});
-  ASSERT_TRUE(spooler().AddPrinterDriver(3, DriverDescription(name))) << platform::GetLastError();
+  ASSERT_TRUE(testsupport::InstallTestDriver(DriverDescription(name))) << platform::GetLastError();
   driverInstalled_ = true;
 }
 

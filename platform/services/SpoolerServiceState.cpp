@@ -1,4 +1,4 @@
-#include "platform/spooler/SpoolerService.h"
+#include "platform/services/SpoolerServiceState.h"
 
 #include <sys/stat.h>
 
