@@ -17,7 +17,7 @@ void QtThreadDispatcher::Invoke(const std::function<void()>& call) {
     call();
     return;
   }
-  Pending pending{&call};
+  Pending pending{&call, nullptr, false};
   {
     std::lock_guard<std::mutex> lock(mutex_);
     queue_.push_back(&pending);
