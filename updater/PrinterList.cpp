@@ -1,0 +1,287 @@
+// The printer list of the main window: every queue of the spooler with its driver, port,
+// location and comment, and three facts from the driver table (the section "Printers" of
+// KESTRUP.INI): the icon, whether the model takes the download command, whether the driver is
+// known. Rows unfit for a download are dimmed.
+//
+// Chosen here: an icon file name from the driver table or a package is used only as a bare name
+// in the program's folder. A name with a folder part, "." or ".." is neither copied from a package
+// nor loaded for a row (the driver line is still registered; the row gets image 0), so a package
+// cannot place or read files outside that folder. A double-byte character whose trail byte is
+// 0x5C is part of a name, not a separator.
+#include <cstdlib>
+#include <new>
+
+#include "classlib/MessageBox.h"
+#include "classlib/TApplication.h"
+#include "classlib/TPrinter.h"
+#include "platform/CodePage.h"
+#include "platform/System.h"
+#include "platform/SystemRoot.h"
+#include "platform/spooler/Spooler.h"
+#include "updater/Unit1.h"
+#include "updater/UpdaterStrings.h"
+
+namespace {
+
+constexpr uint32_t kEnumFlags = platform::kPrinterEnumLocal | platform::kPrinterEnumConnections;
+constexpr uint32_t kFirstEnumBuffer = 20;
+constexpr size_t kStringBuffer = 255;
+constexpr size_t kRowValueBuffer = 260;
+constexpr size_t kPackageValueBuffer = 256;
+constexpr int kGenericPrinterIcon = 140;
+constexpr int kMaxModelIcons = 254;
+constexpr int kSubItemsWithFacts = 7;
+
+// A decimal integer, or 0 when the text is not one.
+int DecimalOrZero(const std::string& text) {
+  if (text.empty()) return 0;
+  char* end = nullptr;
+  const long value = std::strtol(text.c_str(), &end, 10);
+  return *end == '\0' ? static_cast<int>(value) : 0;
+}
+
+// The C library's strtok over commas: runs of commas separate, leading commas are skipped.
+std::vector<std::string> CommaFields(const std::string& text) {
+  std::vector<std::string> fields;
+  size_t start = text.find_first_not_of(',');
+  while (start != std::string::npos) {
+    const size_t end = text.find(',', start);
+    fields.push_back(text.substr(start, end == std::string::npos ? end : end - start));
+    start = end == std::string::npos ? end : text.find_first_not_of(',', end);
+  }
+  return fields;
+}
+
+// atoi: the leading decimal digits, 0 when there are none.
+int LeadingInteger(const std::string& text) { return std::atoi(text.c_str()); }
+
+bool IsBareFileName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && !platform::HasFolder(name);
+}
+
+// Each CR and LF that stands as a character becomes "/".
+std::string OneLineComment(std::string comment) {
+  for (size_t i = 0; i < comment.size(); ++i) {
+    const auto c = static_cast<unsigned char>(comment[i]);
+    if (platform::IsDbcsLeadByte(c)) {
+      ++i;
+    } else if (c == '\r' || c == '\n') {
+      comment[i] = '/';
+    }
+  }
+  return comment;
+}
+
+bool IsPlainAsciiName(const std::string& name) {
+  for (const char c : name) {
+    if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E) return false;
+  }
+  return true;
+}
+
+// The folder part of a path, with its separator; empty for a bare name.
+std::string FolderOf(const std::string& path) {
+  const size_t cut = platform::FindLastSingleByte(path, "\\/:");
+  return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+}
+
+// The queue names in the spooler's order. Throws std::bad_alloc when the enumeration's buffer
+// cannot be had.
+std::vector<std::string> EnumeratePrinterNames() {
+  std::vector<platform::PrinterInfo5> printers;
+  uint32_t needed = 0;
+  if (!platform::spooler().EnumPrinters(kEnumFlags, kFirstEnumBuffer, &needed, &printers)) {
+    printers.reserve(needed / platform::kPrinterInfo5Size);
+    if (!platform::spooler().EnumPrinters(kEnumFlags, needed, &needed, &printers)) {
+      printers.clear();
+    }
+  }
+  std::vector<std::string> names;
+  names.reserve(printers.size());
+  for (const platform::PrinterInfo5& printer : printers) names.push_back(printer.printerName);
+  return names;
+}
+
+}  // namespace
+
+bool TfrmMain::SeedDriverTable() {
+  if (!SettingsFile) OpenSettingsFile();
+  std::optional<std::string> line = UpdaterStrings().Load(kStringFirstDriverLine, kStringBuffer);
+  if (!line) {
+    static const std::string kInitFailed = platform::Utf8ToCp932("初期化に失敗しました。");
+    ShowMessageBox(0, kInitFailed, Application().Title, MB_OK);
+    view_.Terminate();
+    return false;
+  }
+  const std::string firstKey = line->substr(0, line->find('='));
+  const std::string seeded = SettingsFile->ReadString(kDriverTableSection, firstKey, "?");
+  if (!platform::EqualsNoCase(seeded, "?")) return true;
+  for (int n = kStringFirstDriverLine; n <= kStringLastDriverLine; ++n) {
+    line = UpdaterStrings().Load(n, kStringBuffer);
+    if (!line) break;
+    const size_t equals = line->find('=');
+    const std::string key = line->substr(0, equals);
+    const std::string value = equals == std::string::npos ? "" : line->substr(equals + 1);
+    SettingsFile->WriteString(kDriverTableSection, key, value);
+  }
+  return true;
+}
+
+void TfrmMain::LoadIcons() {
+  imglstIcons.Clear();
+  imglstIcons.AddSystemPrinterIcon(kGenericPrinterIcon);
+  for (int n = 1; n <= kMaxModelIcons; ++n) {
+    if (imglstIcons.AddResourceIcon(kGenericPrinterIcon + n) < 0) break;
+  }
+}
+
+bool TfrmMain::ReadPrinterFacts(const std::string& printerName, std::vector<std::string>& facts) {
+  platform::Spooler& spooler = platform::spooler();
+  platform::PrinterHandle printer = 0;
+  if (!spooler.OpenPrinter(printerName, &printer, nullptr)) return false;
+  uint32_t needed = 0;
+  platform::PrinterInfo2 info;
+  spooler.GetPrinter(printer, 0, &needed, &info);
+  const bool read = needed > 0 && spooler.GetPrinter(printer, needed, &needed, &info);
+  spooler.ClosePrinter(printer);
+  if (!read) return false;
+
+  facts.push_back(info.driverName);
+  facts.push_back(info.portName);
+  facts.push_back(info.location);
+  facts.push_back(OneLineComment(info.comment));
+
+  std::string entry = SettingsFile->ReadString(kDriverTableSection, info.driverName, "?");
+  if (platform::EqualsNoCase(entry, "?")) {
+    facts.insert(facts.end(), {"0", "0", "0"});
+    return true;
+  }
+  if (entry.size() > kRowValueBuffer - 1) entry.resize(kRowValueBuffer - 1);
+  const std::vector<std::string> fields = CommaFields(entry);
+  facts.push_back(fields.empty() ? "" : fields[0]);
+  facts.push_back(fields.size() > 1 && LeadingInteger(fields[1]) == 1 ? "1" : "0");
+  facts.push_back("1");
+  return true;
+}
+
+int TfrmMain::PortKind(const TListItem& row) const {
+  const std::string port =
+      row.SubItems.size() > kSubItemPort ? row.SubItems[kSubItemPort] : std::string();
+  if (port.find(',') != std::string::npos) return PortSeveral;
+  for (char digit = '1'; digit <= '9'; ++digit) {
+    if (platform::EqualsNoCase(port, std::string("LPT") + digit + ":")) return PortParallel;
+  }
+  return PortOther;
+}
+
+bool TfrmMain::IsPackageDriver(const TListItem& row) const {
+  const TStringList& targets = Document->TargetDrivers;
+  if (targets.Count() == 0) return true;
+  if (row.SubItems.empty()) return false;
+  for (const std::string& target : targets.Items()) {
+    if (target == row.SubItems[kSubItemDriver]) return true;
+  }
+  return false;
+}
+
+void TfrmMain::RegisterPackagePrinters(const std::string& packageFileName,
+                                       const TStringList& entries) {
+  if (!SettingsFile) OpenSettingsFile();
+  const std::string packageFolder = FolderOf(packageFileName);
+  const std::string programFolder = ProgramFolder();
+  bool accepting = true;
+  for (int i = 0; i < entries.Count(); ++i) {
+    const std::string name = entries.Names(i);
+    if (!IsPlainAsciiName(name)) accepting = false;
+    if (!accepting) continue;
+    std::string value = entries.ValueFromIndex(i);
+    if (value.size() > kPackageValueBuffer - 1) value.resize(kPackageValueBuffer - 1);
+    SettingsFile->WriteString(kDriverTableSection, name, value);
+    const std::string iconFile = value.substr(0, value.find(','));
+    if (!IsBareFileName(iconFile)) continue;
+    if (platform::system().FileExists(packageFolder + iconFile)) {
+      platform::system().CopyFile(packageFolder + iconFile, programFolder + iconFile, false);
+    }
+  }
+}
+
+void TfrmMain::lstvwPrintersChange(const TListItem& item) {
+  pnlSelected = item.Caption;
+  view_.TextsChanged();
+}
+
+void TfrmMain::lstvwPrintersPaint() {
+  lstvwPrinters.OnChange = nullptr;
+  if (!SeedDriverTable()) {
+    lstvwPrinters.OnChange = [this](const TListItem& item) { lstvwPrintersChange(item); };
+    return;
+  }
+  const int previousCursor = SetHourglass();
+  lstvwPrinters.Visible = false;
+  TPrinter printer;
+  lstvwPrinters.Clear();
+  LoadIcons();
+
+  std::vector<std::string> names;
+  try {
+    names = EnumeratePrinterNames();
+  } catch (const std::bad_alloc&) {
+    static const std::string kNoMemory = platform::Utf8ToCp932(
+        "メモリ不足のためプリンタを取得できません。\n"
+        "その他のアプリケーションを終了して、メモリの空き容量を確保してください。");
+    MessageBoxAlways(kNoMemory, MB_ICONERROR, 0);
+    lstvwPrinters.OnChange = [this](const TListItem& item) { lstvwPrintersChange(item); };
+    ShowRefreshedList(previousCursor);
+    return;
+  }
+  for (const std::string& name : names) AddPrinterRow(name);
+
+  lstvwPrinters.OnChange = [this](const TListItem& item) { lstvwPrintersChange(item); };
+  ReselectAfterRefresh();
+  if (lstvwPrinters.SelectedIndex() == TListView::kNone && lstvwPrinters.Count() > 0) {
+    const int position = printer.PrinterIndex();
+    const bool found = position >= 0 && position < lstvwPrinters.Count();
+    lstvwPrinters.Select(found ? position : lstvwPrinters.Count() - 1);
+  }
+  ShowRefreshedList(previousCursor);
+}
+
+void TfrmMain::AddPrinterRow(const std::string& name) {
+  TListItem& row = lstvwPrinters.Add(name);
+  std::vector<std::string> facts;
+  if (ReadPrinterFacts(name, facts)) {
+    row.SubItems = std::move(facts);
+  } else {
+    row.SubItems = {"", "", "", "", "0", "0"};
+  }
+  LoadRowIcon(row);
+  row.ImageIndex = DecimalOrZero(row.SubItems[kSubItemIconField]);
+  const bool known = row.SubItems.size() >= kSubItemsWithFacts &&
+                     DecimalOrZero(row.SubItems[kSubItemKnownDriver]) != 0;
+  const bool takesCommand = DecimalOrZero(row.SubItems[kSubItemCommandFlag]) != 0;
+  row.Cut = !known || (PortKind(row) != PortParallel && !takesCommand) || !IsPackageDriver(row);
+}
+
+void TfrmMain::LoadRowIcon(TListItem& row) {
+  std::string& iconField = row.SubItems[kSubItemIconField];
+  if (!IsBareFileName(iconField)) return;
+  const std::string path = ProgramFolder() + iconField;
+  if (!platform::system().FileExists(path)) return;
+  const int index = imglstIcons.AddIconFile(platform::HostPath(path));
+  iconField = index < 0 ? "0" : std::to_string(index);
+}
+
+void TfrmMain::ReselectAfterRefresh() {
+  for (int i = 0; i < lstvwPrinters.Count(); ++i) {
+    if (platform::EqualsNoCase(lstvwPrinters.Item(i).Caption, pnlSelected)) {
+      lstvwPrinters.Select(i);
+      return;
+    }
+  }
+}
+
+void TfrmMain::ShowRefreshedList(int previousCursor) {
+  lstvwPrinters.Visible = true;
+  lstvwPrinters.SortByCaption();
+  RestoreCursor(previousCursor);
+}

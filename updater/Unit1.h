@@ -1,0 +1,172 @@
+// The updater's main window, TfrmMain, as logic: the state a download reads (the package, the
+// chosen queue, the switches), the printer list and its driver table, the settings and the
+// download log, the command line, the automatic mode and the two kinds of message box. The window
+// itself is a Qt form (updater/Unit1Form.h) that shows this state through TMainWindowView and
+// calls the handlers below on the person's actions; a test drives the same handlers with no
+// window.
+//
+// The handlers take no sender: none of them uses it. The members are grouped by where they are
+// defined: Unit1.cpp (the window), PrinterList.cpp (the printer list), Unit1Settings.cpp (the
+// settings and the log), Unit1Download.cpp (the download command).
+//
+// Chosen here: the icons of the list live in the image list object (TImageList) rather than in
+// icon handles of the window; the queue name is a string of any length.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "classlib/TIniFile.h"
+#include "updater/Dwndoc.h"
+#include "updater/ListView.h"
+#include "updater/MainWindowView.h"
+
+// The optional message boxes are shown while this is 1 (setting "ShowMessage", switch /NM).
+extern int32_t MessagesEnabled;
+
+// What a row's port text names.
+inline constexpr int PortParallel = 1;  // LPT1: to LPT9:
+inline constexpr int PortOther = 2;
+inline constexpr int PortSeveral = 3;
+
+// Sub-items of a printer list row.
+inline constexpr int kSubItemDriver = 0;
+inline constexpr int kSubItemPort = 1;
+inline constexpr int kSubItemLocation = 2;
+inline constexpr int kSubItemComment = 3;
+inline constexpr int kSubItemIconField = 4;
+inline constexpr int kSubItemCommandFlag = 5;
+inline constexpr int kSubItemKnownDriver = 6;
+
+// Help contexts.
+inline constexpr uint32_t kHelpMain = 0;
+inline constexpr uint32_t kHelpVersion = 1001;
+
+// The section of the settings file that holds the driver table.
+inline constexpr const char* kDriverTableSection = "Printers";
+
+// The outcome of a download status code as a message box shows it.
+struct TResultMessage {
+  std::string Text;  // code page 932
+  uint32_t IconFlag = 0;
+  uint32_t HelpContext = 0;
+};
+TResultMessage ResultMessage(uint16_t status);
+
+// The command line as the updater reads it: the first argument that is not a switch names a
+// package; a switch is "/" followed by letters alone.
+struct TCommandLine {
+  bool HasPackage = false;
+  std::string Package;
+  bool NoMessages = false;  // "/NM", any case
+  bool NoCommand = false;   // "/NC"
+};
+bool IsSwitch(const std::string& argument);
+TCommandLine ReadCommandLine(const std::vector<std::string>& arguments);
+
+class TfrmMain {
+ public:
+  // `arguments`: the command line without the program name, in code page 932.
+  TfrmMain(TMainWindowView& view, TImageList& imglstIcons, std::vector<std::string> arguments);
+  virtual ~TfrmMain();
+  TfrmMain(const TfrmMain&) = delete;
+  TfrmMain& operator=(const TfrmMain&) = delete;
+
+  // --- the window (Unit1.cpp) ---
+  void FormCreate();
+  // True: the window may close (it always may).
+  bool FormCloseQuery();
+  void FileOpen();
+  void OpenPackage(const std::string& fileName);
+  void ReleasePackage();
+  void ParseCommandLine();
+  void RunAutomatic();
+  void DisplayVersion();
+  void MA_HelpClick();
+  void MF_ExitClick();
+  void HelpRequest(uint32_t context);
+  // The system's settings changed (printers added or removed, a new default printer).
+  void WmWininiChange();
+  void edtFileNameChange();
+  // Sets the text of edtFileName; its change handler follows.
+  void SetFileNameText(const std::string& text);
+
+  int MessageBoxOptional(const std::string& text, uint16_t style, uint16_t helpContext);
+  int MessageBoxAlways(const std::string& text, uint16_t style, uint16_t helpContext);
+
+  // --- the download command (Unit1Download.cpp) ---
+  void ExecDownload();
+
+  // --- the printer list (PrinterList.cpp) ---
+  void lstvwPrintersPaint();
+  void lstvwPrintersChange(const TListItem& item);
+  // False when the driver table cannot be seeded (the application is then ending).
+  bool SeedDriverTable();
+  void LoadIcons();
+  bool ReadPrinterFacts(const std::string& printerName, std::vector<std::string>& facts);
+  int PortKind(const TListItem& row) const;
+  bool IsPackageDriver(const TListItem& row) const;
+  void RegisterPackagePrinters(const std::string& packageFileName, const TStringList& entries);
+
+  // --- settings and log (Unit1Settings.cpp) ---
+  void OpenSettingsFile();
+  void LoadSettings();
+  void SaveSettings();
+  void WriteDownloadLog();
+
+  // --- components ---
+  TListView lstvwPrinters;
+  TImageList& imglstIcons;
+  std::string lblFileName;
+  std::string lblSelected;
+  std::string btnBrowse;
+  std::string btnExec;
+  std::string edtFileName;  // the package's file name; hidden
+  std::string pnlFileName;
+  std::string pnlFileState;
+  std::string pnlSelected;
+  std::string OpenDialogFilter;
+  std::string OpenDialogFileName;
+
+  // --- state ---
+  std::unique_ptr<TIniFile> SettingsFile;
+  int32_t PosLeft = 0;
+  int32_t PosTop = 0;
+  int32_t PosWidth = 0;
+  int32_t PosHeight = 0;
+  int32_t ColumnWidths[kColumnCount] = {};
+  int32_t CommandEnabled = 1;
+  int32_t Appearance = 1;
+  int32_t PrinterTakesCommand = 0;
+  int32_t InitializeMemory = 1;
+  std::string PrinterName;
+  uint16_t DownloadStatus = kStatusSuccess;
+  std::unique_ptr<TMyDocumentFile> Document;
+
+  // The clock of the download log's entries.
+  std::function<std::time_t()> Now = [] { return std::time(nullptr); };
+
+  TMainWindowView& View() { return view_; }
+
+ protected:
+  // The hourglass over the whole screen; returns the cursor it replaced.
+  int SetHourglass();
+  void RestoreCursor(int previous);
+
+ private:
+  void AddPrinterRow(const std::string& name);
+  void LoadRowIcon(TListItem& row);
+  void ReselectAfterRefresh();
+  void ShowRefreshedList(int previousCursor);
+  std::string ProgramFolder() const;
+
+  TMainWindowView& view_;
+  std::vector<std::string> arguments_;
+};
+
+// The main window of the running program; set while a TfrmMain exists.
+extern TfrmMain* frmMain;
