@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+TMessageDialog* DlgMsgBox = nullptr;
+
 int IconFor(int flag) {
   switch (flag) {
     case 16:

@@ -56,6 +56,11 @@ TDlgMsgBox::TDlgMsgBox(QWidget* owner)
   setFont(QFont(QStringLiteral("Modern")));  // replaced when shown
   resize(kDesignClientSize);
   CreateControls();
+  DlgMsgBox = this;
+}
+
+TDlgMsgBox::~TDlgMsgBox() {
+  if (DlgMsgBox == this) DlgMsgBox = nullptr;
 }
 
 void TDlgMsgBox::CreateControls() {

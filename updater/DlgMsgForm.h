@@ -12,9 +12,11 @@ class QCheckBox;
 class QLabel;
 class QPushButton;
 
+// While it exists, the form is the program's message box dialog (DlgMsgBox).
 class TDlgMsgBox : public QDialog, public TMessageDialog {
  public:
   explicit TDlgMsgBox(QWidget* owner = nullptr);
+  ~TDlgMsgBox() override;
 
   int ShowMessageBox(uintptr_t owner, const std::string& text, int helpTopic, int iconFlag,
                      bool checked, const std::string& checkText) override;

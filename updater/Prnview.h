@@ -28,6 +28,19 @@ class TPrntViewControls {
   virtual void EndModal() = 0;  // closes the dialog and ends its modal loop
 };
 
+// The progress dialog as the download command shows it.
+class TProgressDialog {
+ public:
+  virtual ~TProgressDialog() = default;
+  virtual void SetProgressPosition(int position) = 0;
+  // Shows the dialog modally (which starts the download); returns once the dialog has closed
+  // and its worker has ended, so the download's status is final.
+  virtual void ShowModal() = 0;
+};
+
+// The program's progress dialog, made at start-up; nullptr while there is none.
+extern TProgressDialog* frmPrntView;
+
 class TPrntView : public TProgressView {
  public:
   TPrntView(TPrntViewControls& controls, TDownloadHost& host);

@@ -29,9 +29,13 @@ TfrmPrntView::TfrmPrntView(TDownloadHost& host, QWidget* owner)
   setFont(JapaneseFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
   setFixedSize(kClientSize);
   CreateControls();
+  frmPrntView = this;
 }
 
-TfrmPrntView::~TfrmPrntView() { behaviour_.EndWorker(); }
+TfrmPrntView::~TfrmPrntView() {
+  if (frmPrntView == this) frmPrntView = nullptr;
+  behaviour_.EndWorker();
+}
 
 void TfrmPrntView::CreateControls() {
   lblAction = new QLabel(this);

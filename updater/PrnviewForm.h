@@ -11,14 +11,13 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 
-class TfrmPrntView : public QDialog, public TPrntViewControls {
+// While it exists, the form is the program's progress dialog (frmPrntView).
+class TfrmPrntView : public QDialog, public TPrntViewControls, public TProgressDialog {
  public:
   explicit TfrmPrntView(TDownloadHost& host, QWidget* owner = nullptr);
   ~TfrmPrntView() override;
 
-  // Shows the dialog modally (which starts the download) and returns once it has closed and its
-  // worker has ended.
-  void ShowModal();
+  void ShowModal() override;
   TPrntView& Behaviour() { return behaviour_; }
 
   void SetActionText(const std::string& text) override;
