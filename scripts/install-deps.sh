@@ -7,7 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libmspack-dev mscompress
   clang libclang-rt-14-dev
-  qt6-base-dev libgl-dev fonts-ipafont-gothic
+  qt6-base-dev libqt6svg6 libgl-dev fonts-ipafont-gothic
 )
 missing=()
 for package in "${packages[@]}"; do

@@ -1,0 +1,214 @@
+#include "updater/Unit1Form.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QtTest>
+#include <memory>
+
+#include "classlib/TApplication.h"
+#include "platform/CodePage.h"
+#include "platform/Profile.h"
+#include "platform/spooler/SettingsChange.h"
+#include "platform/spooler/Spooler.h"
+#include "tests/support/ScriptedMessageBoxes.h"
+#include "tests/support/TempRoot.h"
+#include "tests/support/TestPrinters.h"
+#include "updater/UpdaterStrings.h"
+
+namespace {
+
+using testsupport::InstallTestPrinter;
+
+const std::string kModelDriver = "ORVELLA Color Lumetra QZ";
+const std::string kGenericDriver = "ORVELLA Printer Driver";
+
+QString PanelText(QWidget* form, const char* name) {
+  return form->findChild<QLabel*>(QString::fromLatin1(name))->text();
+}
+
+QStringList Captions(QTreeWidget* list) {
+  QStringList captions;
+  for (int i = 0; i < list->topLevelItemCount(); ++i) captions << list->topLevelItem(i)->text(0);
+  return captions;
+}
+
+QString SelectedCaption(QTreeWidget* list) {
+  const QList<QTreeWidgetItem*> selected = list->selectedItems();
+  return selected.isEmpty() ? QString() : selected.front()->text(0);
+}
+
+QTreeWidgetItem* RowOf(QTreeWidget* list, const QString& caption) {
+  const QList<QTreeWidgetItem*> found = list->findItems(caption, Qt::MatchExactly, 0);
+  return found.isEmpty() ? nullptr : found.front();
+}
+
+std::string Setting(const std::string& key) {
+  return platform::profile().GetString("KESTRUP.INI", key, "", 2048, kSettingsFileName);
+}
+
+void DeletePrinter(const std::string& name) {
+  platform::PrinterHandle handle = 0;
+  platform::PrinterDefaults admin;
+  admin.desiredAccess = platform::kPrinterAllAccess;
+  QVERIFY(platform::spooler().OpenPrinter(name, &handle, &admin));
+  QVERIFY(platform::spooler().DeletePrinter(handle));
+  platform::spooler().ClosePrinter(handle);
+}
+
+}  // namespace
+
+class Unit1FormTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    root_ = std::make_unique<testsupport::TempRoot>();
+    boxes_ = std::make_unique<testsupport::ScriptedMessageBoxes>();
+    Application().Title = UpdaterTitle();
+  }
+  void cleanup() {
+    boxes_.reset();
+    root_.reset();
+  }
+
+  void firstStartSeedsTheTableAndClosingSavesPlaceAndColumns() {
+    InstallTestPrinter("QZ", kModelDriver, "LPT1:");
+    auto form = std::make_unique<MainWindowForm>(std::vector<std::string>{});
+    QCOMPARE(form->windowTitle(), QStringLiteral("ORVELLA Color Lumetra QZﾊﾞｰｼﾞｮﾝｱｯﾌﾟ"));
+    QCOMPARE(PanelText(form.get(), "lblFileName"), QStringLiteral("本体制御ソフトウェア"));
+    QCOMPARE(PanelText(form.get(), "lblSelected"), QStringLiteral("出力先"));
+    QCOMPARE(form->findChild<QPushButton*>("btnBrowse")->text(), QStringLiteral("参照(&B)"));
+    QCOMPARE(form->findChild<QPushButton*>("btnExec")->text(), QStringLiteral("実行(&E)"));
+    QTreeWidget* list = form->PrinterList();
+    QCOMPARE(list->headerItem()->text(2), QStringLiteral("接続先"));
+    QCOMPARE(list->columnWidth(0), 200);
+    QCOMPARE(list->columnWidth(4), 120);
+    QCOMPARE(list->iconSize(), QSize(32, 32));
+    QCOMPARE(list->geometry().top(), 104 + 30);
+    QCOMPARE(Captions(list), QStringList{"QZ"});
+    QCOMPARE(PanelText(form.get(), "pnlSelected"), QStringLiteral("QZ"));
+    QCOMPARE(platform::profile().GetString("Printers", kModelDriver, "", 256, kSettingsFileName),
+             std::string("1,1"));
+    QCOMPARE(Setting("WindowPos"), std::string());
+
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    form->resize(600, 450);
+    list->setColumnWidth(3, 90);
+    // The list fills the width and the height below its top.
+    QCOMPARE(list->width(), form->centralWidget()->width());
+    QCOMPARE(list->geometry().bottom(), form->centralWidget()->height() - 1);
+    const QRect frame = form->frameGeometry();
+    QVERIFY(form->close());
+    QCOMPARE(Setting("WindowPos"), QStringLiteral("%1,%2,%3,%4")
+                                       .arg(frame.left())
+                                       .arg(frame.top())
+                                       .arg(frame.width())
+                                       .arg(frame.height())
+                                       .toStdString());
+    QCOMPARE(Setting("Column0"), std::string("200"));
+    QCOMPARE(Setting("Column3"), std::string("90"));
+    QCOMPARE(form->Logic().Document.get(), nullptr);
+  }
+
+  void windowNeverSmallerThanItsMinimum() {
+    MainWindowForm form({});
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.resize(100, 100);
+    QVERIFY(form.frameGeometry().width() >= 465);
+    QVERIFY(form.frameGeometry().height() >= 250);
+  }
+
+  void commandLineOpensThePackageThenSwitchesMessagesOff() {
+    const std::string path = root_->File("pkg/PLAIN.BIN");
+    testsupport::WriteFile(path, "not a firmware package");
+    MainWindowForm form({"/nm", path});
+    QCOMPARE(boxes_->shown.size(), size_t{1});
+    QCOMPARE(boxes_->shown[0].helpContext, 9999u);
+    QCOMPARE(PanelText(&form, "pnlFileName"), QString::fromStdString(path));
+    QCOMPARE(PanelText(&form, "pnlFileState"), QString());
+    QCOMPARE(MessagesEnabled, 0);
+  }
+
+  void fileStatePanelForUnknownDescriptionOrVersion() {
+    const std::string path = root_->File("pkg/V.QZF");
+    testsupport::WriteFile(
+        path, platform::Utf8ToCp932("[KV_DownLoad]\r\nFileFormat=QZF\r\nDownLoadDesc=?\r\n"
+                                    "DownLoadVersion=第2版\r\n\x1A"));
+    MainWindowForm form({path});
+    QCOMPARE(PanelText(&form, "pnlFileState"), QStringLiteral("第2版"));
+    QVERIFY(boxes_->shown.empty());
+  }
+
+  void selectionKeptAcrossRefreshAndDefaultRowWhenItDisappears() {
+    InstallTestPrinter("Zeta", kModelDriver, "LPT1:");
+    InstallTestPrinter("Alpha", kModelDriver, "LPT1:");
+    InstallTestPrinter("Mid", kModelDriver, "LPT1:");
+    QVERIFY(platform::spooler().SetDefaultPrinter("Alpha"));
+    MainWindowForm form({});
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTreeWidget* list = form.PrinterList();
+    QCOMPARE(Captions(list), (QStringList{"Alpha", "Mid", "Zeta"}));
+    QCOMPARE(SelectedCaption(list), QStringLiteral("Alpha"));
+
+    // The person picks "Zeta"; the refresh command keeps it.
+    const QRect zeta = list->visualItemRect(RowOf(list, "Zeta"));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, zeta.center());
+    QCOMPARE(PanelText(&form, "pnlSelected"), QStringLiteral("Zeta"));
+    form.findChild<QAction*>("MV_New")->trigger();
+    QCOMPARE(SelectedCaption(list), QStringLiteral("Zeta"));
+
+    // Another program removes it: the broadcast refreshes the list, the default printer's row
+    // is chosen.
+    DeletePrinter("Zeta");
+    QTRY_COMPARE(Captions(list), (QStringList{"Alpha", "Mid"}));
+    QCOMPARE(SelectedCaption(list), QStringLiteral("Alpha"));
+    QCOMPARE(PanelText(&form, "pnlSelected"), QStringLiteral("Alpha"));
+  }
+
+  void screenshotWithThreeQueuesOneDimmedAndAnOpenedPackage() {
+    InstallTestPrinter(platform::Utf8ToCp932("カラーレーザー 2F"), kModelDriver, "LPT1:");
+    InstallTestPrinter(platform::Utf8ToCp932("ﾓﾉｸﾛ事務所"), kGenericDriver, "COM1:");
+    InstallTestPrinter("Office QZ", kModelDriver, "LPT2:");
+    QVERIFY(platform::spooler().SetDefaultPrinter("Office QZ"));
+    const std::string path = root_->File("pkg/V210.QZF");
+    testsupport::WriteFile(
+        path, platform::Utf8ToCp932("[KV_DownLoad]\r\nFileFormat=QZF\r\n"
+                                    "DownLoadDesc=本体制御ソフトウェア\r\nDownLoadVersion=2.10\r\n"
+                                    "DownLoadPrinter=ORVELLA Color Lumetra QZ\r\n\x1A"
+                                    "data"));
+    MainWindowForm form({path});
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTreeWidget* list = form.PrinterList();
+    QCOMPARE(list->topLevelItemCount(), 3);
+    const TListView& rows = form.Logic().lstvwPrinters;
+    int dimmed = 0;
+    for (const TListItem& row : rows.Items()) dimmed += row.Cut ? 1 : 0;
+    QCOMPARE(dimmed, 1);
+    // The dimmed row's icon is drawn differently from the same icon undimmed.
+    QTreeWidgetItem* cut = RowOf(list, QStringLiteral("ﾓﾉｸﾛ事務所"));
+    QVERIFY(cut != nullptr);
+    const QImage drawn = cut->icon(0).pixmap(32, 32).toImage();
+    const QImage plain = form.Image(0).pixmap(32, 32).toImage();
+    QVERIFY(drawn != plain);
+    QCOMPARE(PanelText(&form, "pnlFileState"), QStringLiteral("本体制御ソフトウェア 2.10"));
+    QCOMPARE(PanelText(&form, "pnlSelected"), QStringLiteral("Office QZ"));
+    const QString file = QStringLiteral(QZ_ARTIFACT_DIR "/kestrup-main-window.png");
+    QVERIFY(form.grab().save(file));
+  }
+
+ private:
+  std::unique_ptr<testsupport::TempRoot> root_;
+  std::unique_ptr<testsupport::ScriptedMessageBoxes> boxes_;
+};
+
+QTEST_MAIN(Unit1FormTest)
+#include "Unit1FormTest.moc"

@@ -1,0 +1,24 @@
+// KESTRUP, the firmware updater: one instance per system root, the application's title and help
+// file, the main window, the message loop.
+#include <QApplication>
+#include <string>
+#include <vector>
+
+#include "classlib/TApplication.h"
+#include "classlib/qt/QtMessageBoxHost.h"
+#include "updater/Unit1Form.h"
+#include "updater/UpdaterStrings.h"
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  QtMessageBoxHost messageBoxes;
+  SetMessageBoxHost(&messageBoxes);
+  Application().Title = UpdaterTitle();
+  // Arguments stay the host's bytes, so that a package path opens whatever its encoding.
+  std::vector<std::string> arguments(argv + 1, argv + argc);
+  MainWindowForm window(std::move(arguments));
+  window.show();
+  const int result = application.exec();
+  SetMessageBoxHost(nullptr);
+  return result;
+}
