@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "classlib/TApplication.h"
+#include "classlib/qt/JapaneseFonts.h"
 #include "classlib/qt/QtMessageBoxHost.h"
 #include "classlib/qt/QtThreadDispatcher.h"
 #include "updater/DlgMsgForm.h"
@@ -16,6 +17,8 @@ int RunKestrup(std::vector<std::string> arguments) {
   QtMessageBoxHost messageBoxes;
   SetMessageBoxHost(&messageBoxes);
   Application().Title = UpdaterTitle();
+  // The dialogs' font; it also stands for the system's icon-title font of the message box dialog.
+  QApplication::setFont(JapaneseFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
   int result = 0;
   {
     MainWindowForm window(std::move(arguments));
