@@ -8,6 +8,9 @@
 #include <QtTest>
 #include <functional>
 
+#include "classlib/TApplication.h"
+#include "tests/support/ScriptedHelp.h"
+
 namespace {
 
 // What a box looked like while it was open.
@@ -84,9 +87,17 @@ class QtMessageBoxHostTest : public QObject {
     QTest::newRow("Yes/No, information, No") << uint(MB_YESNO | MB_ICONINFORMATION)
                                              << int(QMessageBox::Information) << yesNo << "はい(&Y)"
                                              << "いいえ(&N)" << IDNO;
-    QTest::newRow("help bit shows no extra button")
-        << uint(MB_OK | MB_ICONINFORMATION | MB_HELP) << int(QMessageBox::Information) << ok << "OK"
+    QTest::newRow("help bit adds the help button")
+        << uint(MB_OK | MB_ICONINFORMATION | MB_HELP) << int(QMessageBox::Information)
+        << QStringList{"OK", "ヘルプ"} << "OK"
         << "OK" << IDOK;
+    QTest::newRow("OK and help, Escape")
+        << uint(MB_OK | MB_HELP) << int(QMessageBox::NoIcon) << QStringList{"OK", "ヘルプ"} << "OK"
+        << "Esc" << IDOK;
+    QTest::newRow("OK/Cancel and help, Escape")
+        << uint(MB_OKCANCEL | MB_ICONQUESTION | MB_HELP) << int(QMessageBox::Question)
+        << QStringList{"OK", "キャンセル", "ヘルプ"} << "OK"
+        << "Esc" << IDCANCEL;
   }
 
   void styleGivesIconButtonsAndAnswer() {
@@ -135,6 +146,48 @@ class QtMessageBoxHostTest : public QObject {
     ShowAndAnswer(request, &unowned, Click("OK"));
     QVERIFY(unowned.shown);
     QCOMPARE(unowned.parent, nullptr);
+  }
+
+  // The help button and F1 open the help at the box's context through the application object;
+  // the box stays open and is answered afterwards.
+  void helpButtonAndF1OpenTheHelpAndLeaveTheBoxOpen() {
+    testsupport::ScriptedHelp help;
+    Application().HelpFile = "C:\\PROGRAMS\\KESTRUP\\KESTRUP.HLP";
+    MessageBoxRequest request;
+    request.style = MB_OKCANCEL | MB_ICONQUESTION | MB_HELP;
+    request.helpContext = 1031;
+    request.owner = 0x7FFFFFF0;
+    bool openAfterHelp = false;
+    SeenBox seen;
+    const int answer = ShowAndAnswer(request, &seen, [&](QMessageBox* box) {
+      auto* helpButton = box->findChild<QPushButton*>("helpButton");
+      QVERIFY(helpButton != nullptr);
+      QTest::mouseClick(helpButton, Qt::LeftButton);
+      QTest::keyClick(box, Qt::Key_F1);
+      openAfterHelp = box->isVisible() && QApplication::activeModalWidget() == box;
+      Click("キャンセル")(box);
+    });
+    QCOMPARE(answer, IDCANCEL);
+    QVERIFY(openAfterHelp);
+    QCOMPARE(help.shown.size(), size_t(2));
+    for (const HelpRequest& shown : help.shown) {
+      QCOMPARE(shown.command, HELP_CONTEXT);
+      QCOMPARE(shown.data, uintptr_t(1031));
+      QCOMPARE(shown.helpFile, std::string("C:\\PROGRAMS\\KESTRUP\\KESTRUP.HLP"));
+      QCOMPARE(shown.owner, uintptr_t(0x7FFFFFF0));
+    }
+
+    // F1 in a box without the help button: the box's context as well (0 here).
+    help.shown.clear();
+    MessageBoxRequest plain;
+    plain.style = MB_OK;
+    ShowAndAnswer(plain, &seen, [](QMessageBox* box) {
+      QTest::keyClick(box, Qt::Key_F1);
+      Click("OK")(box);
+    });
+    QCOMPARE(help.shown.size(), size_t(1));
+    QCOMPARE(help.shown[0].data, uintptr_t(0));
+    Application().HelpFile.clear();
   }
 };
 

@@ -1,0 +1,191 @@
+#include "classlib/qt/QtHelpViewer.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "classlib/TApplication.h"
+#include "classlib/qt/QtApplication.h"
+#include "classlib/qt/QtText.h"
+#include "platform/SystemRoot.h"
+
+namespace {
+
+QString FromHostPath(const std::string& hostPath) {
+  return QFile::decodeName(QByteArray::fromStdString(hostPath));
+}
+
+// Host path of a page of the help file, found whatever its case; empty when it does not exist.
+QString PagePath(const std::string& helpFile, const std::string& page) {
+  if (page.empty()) return {};
+  const QString path = FromHostPath(platform::HostPath(helpFile + "\\" + page));
+  return QFileInfo(path).isFile() ? path : QString();
+}
+
+QPointer<QtHelpViewer>& TheViewer() {
+  static QPointer<QtHelpViewer> viewer;
+  return viewer;
+}
+
+}  // namespace
+
+QString HelpFolder(const std::string& helpFile) {
+  return FromHostPath(platform::HostPath(helpFile));
+}
+
+QtHelpViewer::QtHelpViewer(QWidget* parent)
+    : QWidget(parent, Qt::Window),
+      browser_(new QTextBrowser(this)),
+      contents_(new QPushButton(QString::fromUtf8("目次(&C)"), this)),
+      back_(new QPushButton(QString::fromUtf8("戻る(&B)"), this)) {
+  setObjectName(QStringLiteral("QtHelpViewer"));
+  browser_->setObjectName(QStringLiteral("browser"));
+  browser_->setOpenExternalLinks(true);
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(contents_);
+  buttons->addWidget(back_);
+  buttons->addStretch();
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(buttons);
+  layout->addWidget(browser_);
+  back_->setEnabled(false);
+  connect(browser_, &QTextBrowser::backwardAvailable, back_, &QWidget::setEnabled);
+  connect(back_, &QPushButton::clicked, browser_, &QTextBrowser::backward);
+  connect(contents_, &QPushButton::clicked, this, &QtHelpViewer::ShowContents);
+  resize(520, 440);
+}
+
+QtHelpViewer* QtHelpViewer::Instance(bool create) {
+  QPointer<QtHelpViewer>& viewer = TheViewer();
+  if (viewer.isNull() && create) viewer = new QtHelpViewer;
+  return viewer.data();
+}
+
+void QtHelpViewer::ShowTopic(const std::string& helpFile, uint32_t command, uintptr_t data) {
+  if (command == HELP_QUIT) {
+    close();
+    return;
+  }
+  setWindowTitle(FromCp932(Application().Title));
+  const QString folder = HelpFolder(helpFile);
+  browser_->setSearchPaths({folder});
+  QString page = PagePath(helpFile, HelpTopicFileName(command, data));
+  if (page.isEmpty()) page = PagePath(helpFile, kHelpContentsFileName);
+  if (page.isEmpty()) {
+    browser_->clearHistory();
+    browser_->setSource(QUrl());
+    browser_->setHtml(QString::fromUtf8("<p>ヘルプ ファイルが見つかりません。</p><p>%1</p>")
+                          .arg(folder.toHtmlEscaped()));
+  } else {
+    browser_->setSource(QUrl::fromLocalFile(page));
+  }
+  AttachToModal();
+  show();
+  if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
+  raise();
+  activateWindow();
+}
+
+QString QtHelpViewer::CurrentPage() const {
+  const QUrl source = browser_->source();
+  return source.isLocalFile() ? source.toLocalFile() : QString();
+}
+
+void QtHelpViewer::ShowContents() {
+  const QStringList paths = browser_->searchPaths();
+  if (paths.isEmpty()) return;
+  // The contents page, whatever the case of its name.
+  const QDir folder(paths.front());
+  for (const QString& name : folder.entryList(QDir::Files)) {
+    if (name.compare(QLatin1String(kHelpContentsFileName), Qt::CaseInsensitive) == 0) {
+      browser_->setSource(QUrl::fromLocalFile(folder.filePath(name)));
+      return;
+    }
+  }
+}
+
+// A window below a modal one would not take input: the help window goes with the modal window
+// that runs, and comes back as a window of its own when that one goes away.
+void QtHelpViewer::AttachToModal() {
+  QWidget* modal = QApplication::activeModalWidget();
+  if (modal == this || modal == modal_) return;
+  Detach();
+  if (modal == nullptr) return;
+  const QRect frame = geometry();
+  const bool visible = isVisible();
+  setParent(modal, Qt::Window);
+  setGeometry(frame);
+  modal_ = modal;
+  modal_->installEventFilter(this);
+  connect(modal_, &QObject::destroyed, this, [this](QObject* gone) {
+    if (gone == modal_) modal_ = nullptr;
+  });
+  if (visible) show();
+}
+
+void QtHelpViewer::Detach() {
+  if (modal_ == nullptr) return;
+  modal_->removeEventFilter(this);
+  disconnect(modal_, &QObject::destroyed, this, nullptr);
+  modal_ = nullptr;
+  const QRect frame = geometry();
+  const bool visible = isVisible();
+  setParent(nullptr, Qt::Window);
+  setGeometry(frame);
+  if (visible) show();
+}
+
+bool QtHelpViewer::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == modal_ && event->type() == QEvent::Hide) {
+    Detach();
+    // An outer modal window still runs (a box over a wizard page): go with that one.
+    if (isVisible() && QApplication::activeModalWidget() != nullptr) AttachToModal();
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+bool QtHelpHost::Show(const HelpRequest& request) {
+  if (!EnsureQtApplication()) return false;
+  if (request.command == HELP_QUIT) {
+    if (QtHelpViewer* viewer = QtHelpViewer::Instance(false)) viewer->close();
+    return true;
+  }
+  if (HelpTopicFileName(request.command, request.data).empty()) return false;
+  QtHelpViewer::Instance()->ShowTopic(request.helpFile, request.command, request.data);
+  return true;
+}
+
+bool InstallHelpTopics(const QString& resourceFolder) {
+  const std::string& helpFile = Application().HelpFile;
+  if (helpFile.empty()) return false;
+  const QString target = HelpFolder(helpFile);
+  if (!QDir().mkpath(target)) return false;
+  bool complete = true;
+  const QDir source(resourceFolder);
+  QDirIterator files(resourceFolder, QDir::Files, QDirIterator::Subdirectories);
+  while (files.hasNext()) {
+    const QString from = files.next();
+    const QString relative = source.relativeFilePath(from);
+    // Found whatever its case, as every name below the root.
+    const QString to =
+        FromHostPath(platform::HostPath(helpFile + "\\" + ToCp932(relative).c_str()));
+    if (QFileInfo::exists(to)) continue;
+    QDir().mkpath(QFileInfo(to).absolutePath());
+    if (!QFile::copy(from, to)) {
+      complete = false;
+      continue;
+    }
+    // A resource is read-only; its copy is an ordinary file.
+    QFile::setPermissions(to, QFile::permissions(to) | QFile::WriteOwner | QFile::ReadOwner);
+  }
+  return complete;
+}
