@@ -160,4 +160,6 @@ void TDlgMsgBox::ApplyLayout(const TDlgMsgBoxLayout& layout) {
   ButtonHelp->setGeometry(ToQRect(layout.help));
 }
 
-void TDlgMsgBox::ButtonHelpClick() {}
+void TDlgMsgBox::ButtonHelpClick() {
+  Application().HelpContext(static_cast<uint32_t>(HelpTopic), static_cast<uintptr_t>(winId()));
+}

@@ -13,6 +13,7 @@
 #include "classlib/TApplication.h"
 #include "classlib/qt/JapaneseFonts.h"
 #include "platform/CodePage.h"
+#include "tests/support/ScriptedHelp.h"
 
 namespace {
 
@@ -126,6 +127,25 @@ class DlgMsgFormTest : public QObject {
     Show(box, kQuestion, 32, true, &seen, [] {});  // an icon shown before is replaced
     Show(box, kQuestion, flag, true, &seen, [] {});
     QCOMPARE(seen.hasIcon, icon);
+  }
+
+  void helpButtonOpensTheHelpAtTheTopicAndLeavesTheBoxOpen() {
+    testsupport::ScriptedHelp help;
+    Application().HelpFile = "C:\\PROGRAMS\\KESTRUP\\KESTRUP.HLP";
+    TDlgMsgBox box;
+    SeenBox seen;
+    bool openAfterHelp = false;
+    const int answer = Show(box, kQuestion, 32, true, &seen, [&] {
+      QTest::mouseClick(box.ButtonHelp, Qt::LeftButton);
+      openAfterHelp = box.isVisible();
+      QTest::mouseClick(box.ButtonCancel, Qt::LeftButton);
+    });
+    QVERIFY(openAfterHelp);
+    QCOMPARE(answer, 2);
+    QCOMPARE(help.shown.size(), size_t(1));
+    QCOMPARE(help.shown[0].command, HELP_CONTEXT);
+    QCOMPARE(help.shown[0].data, uintptr_t(1031));
+    QCOMPARE(help.shown[0].helpFile, std::string("C:\\PROGRAMS\\KESTRUP\\KESTRUP.HLP"));
   }
 
   void answersAndTheCheckBoxReadBackAfterClosing_data() {
