@@ -8,6 +8,12 @@
 // nor loaded for a row (the driver line is still registered; the row gets image 0), so a package
 // cannot place or read files outside that folder. A double-byte character whose trail byte is
 // 0x5C is part of a name, not a separator.
+//
+// Chosen here: a refresh reads the level-2 records of all queues in one enumeration, and
+// ReadPrinterFacts takes a queue's record from it; a queue that enumeration does not describe is
+// opened and read on its own, as outside a refresh. Opening each of 1,000 queues on its own
+// would read the spooler's store 2,000 times. Likewise the driver table is read once per driver
+// during a refresh, not once per queue.
 #include <cstdlib>
 #include <new>
 
@@ -135,23 +141,58 @@ void TfrmMain::LoadIcons() {
   }
 }
 
-bool TfrmMain::ReadPrinterFacts(const std::string& printerName, std::vector<std::string>& facts) {
+bool TfrmMain::ReadPrinterDetails(const std::string& printerName, platform::PrinterInfo2* info) {
+  if (const auto known = snapshot_.find(platform::FoldCase(printerName));
+      known != snapshot_.end()) {
+    *info = known->second;
+    return true;
+  }
   platform::Spooler& spooler = platform::spooler();
   platform::PrinterHandle printer = 0;
   if (!spooler.OpenPrinter(printerName, &printer, nullptr)) return false;
   uint32_t needed = 0;
-  platform::PrinterInfo2 info;
-  spooler.GetPrinter(printer, 0, &needed, &info);
-  const bool read = needed > 0 && spooler.GetPrinter(printer, needed, &needed, &info);
+  spooler.GetPrinter(printer, 0, &needed, info);
+  const bool read = needed > 0 && spooler.GetPrinter(printer, needed, &needed, info);
   spooler.ClosePrinter(printer);
-  if (!read) return false;
+  return read;
+}
+
+void TfrmMain::TakePrinterSnapshot() {
+  snapshot_.clear();
+  std::vector<platform::PrinterInfo2> printers;
+  uint32_t needed = 0;
+  if (!platform::spooler().EnumPrinters(kEnumFlags, 0, &needed, &printers) &&
+      !platform::spooler().EnumPrinters(kEnumFlags, needed, &needed, &printers)) {
+    return;
+  }
+  snapshot_.reserve(printers.size());
+  for (platform::PrinterInfo2& printer : printers) {
+    snapshot_.emplace(platform::FoldCase(printer.printerName), std::move(printer));
+  }
+}
+
+std::string TfrmMain::DriverTableValue(const std::string& driver) {
+  if (!refreshing_) return SettingsFile->ReadString(kDriverTableSection, driver, "?");
+  const std::string folded = platform::FoldCase(driver);
+  auto known = driverValues_.find(folded);
+  if (known == driverValues_.end()) {
+    known =
+        driverValues_.emplace(folded, SettingsFile->ReadString(kDriverTableSection, driver, "?"))
+            .first;
+  }
+  return known->second;
+}
+
+bool TfrmMain::ReadPrinterFacts(const std::string& printerName, std::vector<std::string>& facts) {
+  platform::PrinterInfo2 info;
+  if (!ReadPrinterDetails(printerName, &info)) return false;
 
   facts.push_back(info.driverName);
   facts.push_back(info.portName);
   facts.push_back(info.location);
   facts.push_back(OneLineComment(info.comment));
 
-  std::string entry = SettingsFile->ReadString(kDriverTableSection, info.driverName, "?");
+  std::string entry = DriverTableValue(info.driverName);
   if (platform::EqualsNoCase(entry, "?")) {
     facts.insert(facts.end(), {"0", "0", "0"});
     return true;
@@ -234,7 +275,12 @@ void TfrmMain::lstvwPrintersPaint() {
     ShowRefreshedList(previousCursor);
     return;
   }
+  TakePrinterSnapshot();
+  refreshing_ = true;
   for (const std::string& name : names) AddPrinterRow(name);
+  refreshing_ = false;
+  snapshot_.clear();
+  driverValues_.clear();
 
   lstvwPrinters.OnChange = [this](const TListItem& item) { lstvwPrintersChange(item); };
   ReselectAfterRefresh();

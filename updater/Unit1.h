@@ -18,9 +18,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "classlib/TIniFile.h"
+#include "platform/spooler/Spooler.h"
 #include "updater/Dwndoc.h"
 #include "updater/ListView.h"
 #include "updater/MainWindowView.h"
@@ -158,6 +160,9 @@ class TfrmMain {
   void RestoreCursor(int previous);
 
  private:
+  bool ReadPrinterDetails(const std::string& printerName, platform::PrinterInfo2* info);
+  std::string DriverTableValue(const std::string& driver);
+  void TakePrinterSnapshot();
   void AddPrinterRow(const std::string& name);
   void LoadRowIcon(TListItem& row);
   void ReselectAfterRefresh();
@@ -166,6 +171,11 @@ class TfrmMain {
 
   TMainWindowView& view_;
   std::vector<std::string> arguments_;
+  // The level-2 records of every queue, by folded name, while a refresh runs.
+  std::unordered_map<std::string, platform::PrinterInfo2> snapshot_;
+  // The driver table's values read so far, by folded driver name, while a refresh runs.
+  std::unordered_map<std::string, std::string> driverValues_;
+  bool refreshing_ = false;
 };
 
 // The main window of the running program; set while a TfrmMain exists.

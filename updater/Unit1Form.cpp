@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -226,9 +227,21 @@ void MainWindowForm::SetLeft(int left) { move(left, frameGeometry().top()); }
 
 void MainWindowForm::SetTop(int top) { move(frameGeometry().left(), top); }
 
-void MainWindowForm::SetWidth(int width) { resize(width - FrameExtra().width(), height()); }
+void MainWindowForm::SetWidth(int width) {
+  outerSize_ = QSize(width, outerSize_ ? outerSize_->height() : frameGeometry().height());
+  ApplyOuterSize();
+}
 
-void MainWindowForm::SetHeight(int height) { resize(width(), height - FrameExtra().height()); }
+void MainWindowForm::SetHeight(int height) {
+  outerSize_ = QSize(outerSize_ ? outerSize_->width() : frameGeometry().width(), height);
+  ApplyOuterSize();
+}
+
+void MainWindowForm::ApplyOuterSize() {
+  if (outerSize_) resize(*outerSize_ - FrameExtra());
+  // Before the window is shown its frame is unknown: the size is applied again once it is.
+  if (isVisible()) outerSize_.reset();
+}
 
 void MainWindowForm::ShowNormal() {
   setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
@@ -319,6 +332,7 @@ void MainWindowForm::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   // The smallest outer frame is 465 x 250 pixels.
   setMinimumSize(kMinimumTrackingSize - FrameExtra());
+  if (outerSize_) QTimer::singleShot(0, this, [this] { ApplyOuterSize(); });
 }
 
 void MainWindowForm::FormResize() {

@@ -12,6 +12,7 @@
 #include <QIcon>
 #include <QMainWindow>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,7 @@ class MainWindowForm : public QMainWindow, public TMainWindowView, public TImage
   void ShowSelection();
   void ListSelectionChanged();
   QSize FrameExtra() const;
+  void ApplyOuterSize();
 
   QWidget* client_ = nullptr;
   QLabel* lblFileName_ = nullptr;
@@ -98,6 +100,8 @@ class MainWindowForm : public QMainWindow, public TMainWindowView, public TImage
   QPushButton* btnExec_ = nullptr;
   QTreeWidget* lstvwPrinters_ = nullptr;
   std::vector<QIcon> images_;
+  // The outer size asked for before the frame's size was known; applied once it is shown.
+  std::optional<QSize> outerSize_;
   bool showingSelection_ = false;  // the form, not the person, changes the list
   std::unique_ptr<TfrmMain> logic_;
   // Last: stopped first, before the window it reports to goes away.

@@ -165,7 +165,15 @@ TEST_F(PrinterListTest, PackageTargetsMatchDriversWithRegardToCase) {
 }
 
 TEST_F(PrinterListTest, UnreadableQueueGetsARowWithoutFacts) {
+  // A connection to a server that is off: listed, but neither described nor opened.
   struct RefusingSpooler : platform::EmbeddedSpooler {
+    using EmbeddedSpooler::EnumPrinters;
+    bool EnumPrinters(uint32_t flags, uint32_t size, uint32_t* needed,
+                      std::vector<platform::PrinterInfo2>* printers) override {
+      const bool listed = EmbeddedSpooler::EnumPrinters(flags, size, needed, printers);
+      std::erase_if(*printers, [](const auto& p) { return p.printerName == "Offline"; });
+      return listed;
+    }
     bool OpenPrinter(const std::string& name, platform::PrinterHandle* handle,
                      const platform::PrinterDefaults* defaults) override {
       if (name == "Offline") return false;

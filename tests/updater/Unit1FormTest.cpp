@@ -116,6 +116,41 @@ class Unit1FormTest : public QObject {
     QCOMPARE(form->Logic().Document.get(), nullptr);
   }
 
+  void iconsOfTheListFromTheProgramAndFromIconFiles() {
+    MainWindowForm form({});
+    QCOMPARE(form.Count(), 2);
+    const QImage generic = MainWindowForm::ResourceIcon(140).pixmap(32, 32).toImage();
+    const QImage model = MainWindowForm::ResourceIcon(141).pixmap(32, 32).toImage();
+    QVERIFY(!generic.isNull());
+    QVERIFY(generic != model);
+    QVERIFY(MainWindowForm::ResourceIcon(142).isNull());
+    if (QIcon::fromTheme(QStringLiteral("printer")).isNull()) {
+      QCOMPARE(form.Image(0).pixmap(32, 32).toImage(), generic);
+    }
+    QCOMPARE(form.Image(1).pixmap(32, 32).toImage(), model);
+
+    QImage picture(32, 32, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    const std::string icon = root_->File("model.ico");
+    QVERIFY(picture.save(QString::fromStdString(icon), "ICO"));
+    QCOMPARE(form.AddIconFile(icon), 2);
+    QCOMPARE(form.Image(2).pixmap(32, 32).toImage().pixelColor(16, 16), QColor(Qt::red));
+    const std::string broken = root_->File("broken.ico");
+    testsupport::WriteFile(broken, "not an icon");
+    QCOMPARE(form.AddIconFile(broken), -1);
+    QCOMPARE(form.Count(), 3);
+  }
+
+  void savedPlaceIsTheOuterFrame() {
+    platform::profile().WriteString("KESTRUP.INI", "WindowPos", "10,20,600,400", kSettingsFileName);
+    MainWindowForm form({});
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTRY_COMPARE(form.frameGeometry(), QRect(10, 20, 600, 400));
+    QVERIFY(form.close());
+    QCOMPARE(Setting("WindowPos"), std::string("10,20,600,400"));
+  }
+
   void windowNeverSmallerThanItsMinimum() {
     MainWindowForm form({});
     form.show();
