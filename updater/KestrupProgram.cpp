@@ -3,9 +3,9 @@
 #include <QApplication>
 
 #include "classlib/TApplication.h"
-#include "classlib/qt/JapaneseFonts.h"
-#include "classlib/qt/QtMessageBoxHost.h"
+#include "classlib/qt/QtProgram.h"
 #include "classlib/qt/QtThreadDispatcher.h"
+#include "platform/System.h"
 #include "updater/DlgMsgForm.h"
 #include "updater/PrnviewForm.h"
 #include "updater/Unit1Download.h"
@@ -13,21 +13,18 @@
 #include "updater/UpdaterStrings.h"
 
 int RunKestrup(std::vector<std::string> arguments) {
-  QtThreadDispatcher uiThread;
-  QtMessageBoxHost messageBoxes;
-  SetMessageBoxHost(&messageBoxes);
+  QtProgram program(kUpdaterProgram);
   Application().Title = UpdaterTitle();
-  // The dialogs' font; it also stands for the system's icon-title font of the message box dialog.
-  QApplication::setFont(JapaneseFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
-  int result = 0;
-  {
-    MainWindowForm window(std::move(arguments));
-    TMainWindowDownloadHost downloadHost(window.Logic());
-    TfrmPrntView progressDialog(downloadHost, &window);
-    TDlgMsgBox messageDialog(&window);
-    window.show();
-    result = QApplication::exec();
-  }
-  SetMessageBoxHost(nullptr);
-  return result;
+  // A second start has asked the first one to bring its window to the top.
+  if (!program.StartSingleInstance()) return 1;
+  Application().HelpFile = platform::system().GetProgramDirectory(kUpdaterProgram) + kHelpFileName;
+  InstallUpdaterHelp();
+  QtThreadDispatcher uiThread;
+  MainWindowForm window(std::move(arguments));
+  program.SetRaiseTarget([&window] { return &window; });
+  TMainWindowDownloadHost downloadHost(window.Logic());
+  TfrmPrntView progressDialog(downloadHost, &window);
+  TDlgMsgBox messageDialog(&window);
+  window.show();
+  return QApplication::exec();
 }

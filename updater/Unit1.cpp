@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "classlib/Cursor.h"
 #include "classlib/MessageBox.h"
 #include "classlib/TApplication.h"
 #include "platform/CodePage.h"
@@ -207,8 +208,10 @@ std::string TfrmMain::ProgramFolder() const {
   return platform::system().GetProgramDirectory(kUpdaterProgram);
 }
 
-int TfrmMain::SetHourglass() { return 0; }
+int TfrmMain::SetHourglass() { return SetScreenCursor(crHourGlass); }
 
-void TfrmMain::RestoreCursor(int) {}
+void TfrmMain::RestoreCursor(int previous) { SetScreenCursor(previous); }
 
-void TfrmMain::HelpRequest(uint32_t) {}
+void TfrmMain::HelpRequest(uint32_t context) {
+  Application().HelpContext(context, view_.WindowHandle());
+}

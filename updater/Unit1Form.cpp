@@ -18,6 +18,7 @@
 
 #include "classlib/TApplication.h"
 #include "classlib/qt/JapaneseFonts.h"
+#include "classlib/qt/QtHelpViewer.h"
 #include "classlib/qt/QtText.h"
 #include "platform/spooler/SettingsChange.h"
 
@@ -39,6 +40,11 @@ QFont PixelFont(const QString& face, int pixels) {
 QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
 
 }  // namespace
+
+bool InstallUpdaterHelp() {
+  Q_INIT_RESOURCE(KestrupHelp);  // the topics live in this library's resources
+  return InstallHelpTopics(QStringLiteral(":/help/KESTRUP.HLP"));
+}
 
 MainWindowForm::MainWindowForm(std::vector<std::string> arguments) {
   Q_INIT_RESOURCE(Kestrup);  // the icons live in this library's resources

@@ -29,6 +29,10 @@ namespace platform {
 class SettingsChangeSubscriber;
 }
 
+// Copies the help topics the program carries into its help folder (Application().HelpFile) where
+// they are missing; true when every topic is in place.
+bool InstallUpdaterHelp();
+
 class MainWindowForm : public QMainWindow, public TMainWindowView, public TImageList {
   Q_OBJECT
 

@@ -5,16 +5,22 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
+#include <QProcess>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTreeWidget>
 #include <QtTest>
 #include <memory>
 
+#include "classlib/Help.h"
 #include "classlib/TApplication.h"
+#include "classlib/qt/QtSingleInstance.h"
 #include "platform/CodePage.h"
 #include "platform/Profile.h"
+#include "platform/System.h"
 #include "platform/spooler/SettingsChange.h"
 #include "platform/spooler/Spooler.h"
+#include "tests/support/ScriptedHelp.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/TempRoot.h"
 #include "tests/support/TestPrinters.h"
@@ -149,6 +155,52 @@ class Unit1FormTest : public QObject {
     QTRY_COMPARE(form.frameGeometry(), QRect(10, 20, 600, 400));
     QVERIFY(form.close());
     QCOMPARE(Setting("WindowPos"), std::string("10,20,600,400"));
+  }
+
+  void helpTopicOfEveryContextIsInstalled() {
+    Application().HelpFile =
+        platform::system().GetProgramDirectory(kUpdaterProgram) + kHelpFileName;
+    QVERIFY(InstallUpdaterHelp());
+    for (const char* topic : {"contents", "0", "1001", "1011", "1012", "1016", "1031", "1032",
+                              "2001", "2002", "2004", "2005", "2008", "9999"}) {
+      const std::string page =
+          root_->File(std::string("PROGRAMS/KESTRUP/KESTRUP.HLP/") + topic + ".html");
+      QVERIFY2(testsupport::FileExists(page), topic);
+      QVERIFY2(testsupport::ReadFile(page).find("<html lang=\"ja\">") != std::string::npos, topic);
+    }
+  }
+
+  void f1OpensTheHelpOfTheMainWindow() {
+    testsupport::ScriptedHelp help;
+    MainWindowForm form({});
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QTest::keyClick(&form, Qt::Key_F1);
+    form.findChild<QAction*>("MA_Version")->trigger();
+    QCOMPARE(help.shown.size(), size_t{2});
+    QCOMPARE(help.shown[0].data, uintptr_t{0});
+    QCOMPARE(help.shown[1].data, uintptr_t{1001});
+  }
+
+  void secondStartRaisesTheFirstWindowAndEndsWithOne() {
+    MainWindowForm form({});
+    QtSingleInstance first(kUpdaterProgram);
+    QVERIFY(first.Start());
+    first.SetRaiseTarget([&form] { return &form; });
+    QSignalSpy raised(&first, &QtSingleInstance::raiseRequested);
+    form.showMinimized();
+    QProcess second;
+    second.start(QStringLiteral(KESTRUP_PATH), {});
+    QVERIFY(second.waitForStarted());
+    // The first instance answers in its event loop, which QTRY keeps running.
+    QTRY_COMPARE_WITH_TIMEOUT(second.state(), QProcess::NotRunning, 20000);
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 1);
+    QTRY_COMPARE(raised.count(), 1);
+    QVERIFY(!form.isMinimized());
+    QVERIFY(form.isVisible());
   }
 
   void windowNeverSmallerThanItsMinimum() {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "classlib/Cursor.h"
+#include "classlib/Help.h"
+#include "tests/support/RecordedCursor.h"
+#include "tests/support/ScriptedHelp.h"
 #include "tests/updater/MainWindowFixture.h"
 
 namespace {
@@ -225,6 +229,35 @@ TEST_F(MainWindowTest, MessageBoxesAndHelpContexts) {
   EXPECT_EQ(boxes_.shown[0].style, MB_OKCANCEL | MB_HELP);
   EXPECT_EQ(boxes_.shown[0].helpContext, 1031u);
   EXPECT_EQ(boxes_.shown[1].text, "always");
+}
+
+TEST_F(MainWindowTest, HourglassWhileRefreshingAndOpeningAPackage) {
+  InstallTestPrinter("QZ", kModelDriver, "LPT1:");
+  TfrmMain& window = Window();
+  testsupport::RecordedCursor cursor;
+  window.lstvwPrintersPaint();
+  EXPECT_EQ(cursor.screen, (std::vector<TCursor>{crHourGlass, crDefault}));
+  cursor.screen.clear();
+  // The refresh inside the opening keeps the hourglass; the opening takes it back at its end.
+  window.OpenPackage(Firmware("F.QZF", "F", "1"));
+  EXPECT_EQ(cursor.screen,
+            (std::vector<TCursor>{crHourGlass, crHourGlass, crHourGlass, crDefault}));
+  EXPECT_EQ(ScreenCursor(), crDefault);
+}
+
+TEST_F(MainWindowTest, HelpOpensAtTheContextsOfTheMenu) {
+  TfrmMain& window = CreatedWindow();
+  testsupport::ScriptedHelp help;
+  window.DisplayVersion();
+  window.MA_HelpClick();
+  window.HelpRequest(1032);
+  ASSERT_EQ(help.shown.size(), 3u);
+  EXPECT_EQ(help.shown[0].command, HELP_CONTEXT);
+  EXPECT_EQ(help.shown[0].data, 1001u);
+  EXPECT_EQ(help.shown[1].data, 0u);
+  EXPECT_EQ(help.shown[2].data, 1032u);
+  EXPECT_EQ(help.shown[0].helpFile, "C:\\PROGRAMS\\KESTRUP\\KESTRUP.HLP");
+  EXPECT_EQ(help.shown[0].owner, 0x1234u);
 }
 
 TEST_F(MainWindowTest, ExitFromTheMenuSavesNothing) {
