@@ -12,6 +12,7 @@
 #include "platform/spooler/Spooler.h"
 #include "tests/support/FakeSpooler.h"
 #include "tests/support/InstantSystem.h"
+#include "tests/support/RecordedCursor.h"
 #include "tests/updater/MainWindowFixture.h"
 #include "tests/updater/ScriptedMessageDialog.h"
 #include "tests/updater/WorkerGate.h"
@@ -112,6 +113,7 @@ class ExecDownloadTest : public testsupport::MainWindowFixture {
   }
 
   testsupport::InstantSystem clock_;
+  testsupport::RecordedCursor cursor_;
   testsupport::ScriptedMessageDialog dialog_;
   std::unique_ptr<TMainWindowDownloadHost> host_;
   std::unique_ptr<TfrmPrntView> form_;
@@ -122,8 +124,11 @@ TEST_F(ExecDownloadTest, SuccessfulWrappedDownloadToAModelThatTakesTheCommand) {
   const std::string data = Firmware(5000);
   const std::string package = FirmwarePackage(data);
   TfrmMain& window = Ready(package, kQueue);
+  cursor_.screen.clear();
   window.ExecDownload();
 
+  // The hourglass from the settings-memory notice until the progress dialog is shown.
+  EXPECT_EQ(cursor_.screen, (std::vector<TCursor>{crHourGlass, crDefault}));
   ASSERT_EQ(dialog_.shown.size(), 1u);
   EXPECT_EQ(dialog_.shown[0].text, Sjis("ﾊﾞｰｼﾞｮﾝｱｯﾌﾟ開始します。"));
   EXPECT_EQ(dialog_.shown[0].checkText, Sjis("ﾌﾟﾘﾝﾀの設定ﾒﾓﾘを初期化する"));
@@ -209,7 +214,11 @@ TEST_F(ExecDownloadTest, NoPackageChosen) {
 
 TEST_F(ExecDownloadTest, NoRowSelectedIsReportedAfterBothBoxes) {
   TfrmMain& window = Ready(FirmwarePackage(Firmware(10)), "");  // no printer installed
+  cursor_.screen.clear();
   window.ExecDownload();
+  // An early end leaves the hourglass for the next mouse movement to take back.
+  EXPECT_EQ(cursor_.screen, (std::vector<TCursor>{crHourGlass}));
+  EXPECT_EQ(ScreenCursor(), crHourGlass);
   EXPECT_EQ(dialog_.shown.size(), 1u);
   EXPECT_EQ(window.PrinterTakesCommand, 0);
   EXPECT_EQ(Boxes(), (std::vector<Box>{{kMemoryNotice, 0x4041, 1031},
