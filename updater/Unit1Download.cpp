@@ -21,8 +21,7 @@ namespace {
 // Styles of the boxes: OK and Cancel, information icon, help button; OK and Cancel with Cancel
 // the default, question icon, help button; OK, information icon, help button.
 constexpr uint16_t kStyleMemoryNotice = MB_HELP | MB_ICONINFORMATION | MB_OKCANCEL;
-constexpr uint16_t kDefaultButton2 = 0x0100;
-constexpr uint16_t kStyleWarning = MB_HELP | kDefaultButton2 | MB_ICONQUESTION | MB_OKCANCEL;
+constexpr uint16_t kStyleWarning = MB_HELP | MB_DEFBUTTON2 | MB_ICONQUESTION | MB_OKCANCEL;
 constexpr uint16_t kStyleRestart = MB_HELP | MB_ICONINFORMATION;
 
 constexpr int kHelpConfirmation = 1031;
