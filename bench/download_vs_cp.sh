@@ -7,7 +7,7 @@ build=${1:-"$(dirname "$0")/../build"}
 road="$build/bench/download_road"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-export QZ_SYSTEM_ROOT="$work/root"
+export QZ_SYSTEM_ROOT="$work/root" QZ_SPOOLER_BACKEND=embedded
 now() { date +%s%N; }
 
 for megabytes in 8 64; do

@@ -6,7 +6,7 @@ build=${1:-"$(dirname "$0")/../build"}
 spool="$build/bench/spool_file"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-export QZ_SYSTEM_ROOT="$work/root"
+export QZ_SYSTEM_ROOT="$work/root" QZ_SPOOLER_BACKEND=embedded
 head -c $((64 * 1024 * 1024)) /dev/urandom >"$work/job.bin"
 cat "$work/job.bin" >/dev/null  # both read from the page cache
 

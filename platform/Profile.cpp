@@ -1,5 +1,6 @@
 #include "platform/Profile.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "platform/CodePage.h"
@@ -12,6 +13,8 @@
 namespace platform {
 
 namespace {
+
+constexpr char kEndOfFileMark = 0x1A;
 
 std::string_view Trim(std::string_view text) {
   const size_t first = text.find_first_not_of(" \t");
@@ -219,9 +222,12 @@ bool FileProfile::WriteString(const std::string& section, const std::optional<st
     return Fail(kErrorInvalidParameter);
   }
   return RewriteFile(ProfileHostPath(file), [&](std::string& content) {
-    std::vector<std::string> lines = SplitLines(content);
+    // Readers stop at the end-of-file mark, so the text before it is what is edited; the bytes
+    // from the mark on are kept as they are.
+    const size_t mark = std::min(content.find(kEndOfFileMark), content.size());
+    std::vector<std::string> lines = SplitLines(content.substr(0, mark));
     if (!EditLines(lines, section, key, value)) return false;
-    content = JoinLines(lines);
+    content = JoinLines(lines) + content.substr(mark);
     return true;
   });
 }

@@ -8,7 +8,8 @@
 // - a value that begins and ends with a double quote loses that one pair when read;
 // - results are cut to the caller's buffer size as the original functions cut them;
 // - a 0x1A byte ends the text (the old end-of-file mark; a firmware package's descriptor is read
-//   this way without reading the data behind it);
+//   this way without reading the data behind it); a write edits the text before the mark and
+//   keeps the bytes from the mark on as they are, so that what it writes can be read;
 // - every write reaches the file before the call returns, through a crash-safe rewrite under a
 //   lock (StoredFile.h); bytes are kept as they are, lines end in CR LF when written.
 #pragma once

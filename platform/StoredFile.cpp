@@ -1,16 +1,21 @@
 #include "platform/StoredFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "platform/ErrorCodes.h"
 #include "platform/LastError.h"
+#include "platform/SystemRoot.h"
 
 namespace platform {
 
@@ -35,8 +40,31 @@ bool WriteAll(int fd, const std::string& content) {
   return true;
 }
 
+constexpr std::string_view kTempSuffix = ".~XXXXXX";
+
+// The temporary files a writer killed before its rename left beside the target. Only writers
+// holding the folder's lock make them, so under the lock none of them is in use.
+void RemoveLeftovers(const std::string& target) {
+  const std::string folder = FolderOf(target);
+  const std::string name = target.substr(target.rfind('/') + 1) + ".~";
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view entryName = entry->d_name;
+    if (entryName.size() != name.size() + kTempSuffix.size() - 2 ||
+        entryName.compare(0, name.size(), name) != 0) {
+      continue;
+    }
+    const std::string_view unique = entryName.substr(name.size());
+    if (std::all_of(unique.begin(), unique.end(), [](char c) { return std::isalnum(c); })) {
+      ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    }
+  }
+  ::closedir(dir);
+}
+
 bool ReplaceContent(const std::string& hostPath, const std::string& content) {
-  std::string temp = hostPath + ".~XXXXXX";
+  std::string temp = hostPath + std::string(kTempSuffix);
   const int fd = ::mkstemp(temp.data());
   if (fd < 0) return Fail(ErrorFromErrno(errno));
   ::fchmod(fd, 0644);
@@ -133,10 +161,15 @@ bool ReadTextFile(const std::string& hostPath, std::string* content) {
 bool RewriteFile(const std::string& hostPath, const std::function<bool(std::string&)>& edit) {
   FolderLock lock(FolderOf(hostPath));
   if (!lock.Held()) return Fail(kErrorPathNotFound);
+  // The name is matched again under the lock: another writer may have just made the file under
+  // another spelling.
+  const std::string target = HostPath(hostPath);
+  if (target.empty()) return false;  // a name with a zero byte (HostPath set the error)
+  RemoveLeftovers(target);
   std::string content;
-  if (!ReadWholeFile(hostPath, &content) && GetLastError() != kErrorFileNotFound) return false;
+  if (!ReadWholeFile(target, &content) && GetLastError() != kErrorFileNotFound) return false;
   if (!edit(content)) return true;
-  return ReplaceContent(hostPath, content);
+  return ReplaceContent(target, content);
 }
 
 }  // namespace platform

@@ -3,7 +3,9 @@
 // A rewrite takes an advisory lock on the file's folder, reads the present content, lets the
 // caller change it, writes the result to a temporary file beside the target and renames it over
 // the target. Readers therefore see the old or the new file, never a torn one, and two writers
-// (threads or processes) never lose each other's changes.
+// (threads or processes) never lose each other's changes. Under the lock the writer matches the
+// file's name again (two spellings of one new file make one file) and removes the temporary
+// files "NAME.~XXXXXX" that a writer killed before its rename left beside the target.
 #pragma once
 
 #include <functional>

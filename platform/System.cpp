@@ -155,7 +155,7 @@ uint32_t HostSystem::GetTempFileName(const std::string& folder, const std::strin
     if (number == 0) continue;
     const std::string candidate = nameOf(number);
     const int fd =
-        ::open(HostPath(candidate).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        ::open(HostPath(candidate).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd >= 0) {
       ::close(fd);
       *name = candidate;

@@ -43,8 +43,9 @@ class System {
   virtual std::string GetTempPath() = 0;          // "C:\TEMP\" (with the trailing backslash)
   virtual std::string GetProgramDirectory(const std::string& program) = 0;  // with backslash
 
-  // GetTempFileName: with `unique` 0 picks an unused number, creates the empty file and returns
-  // the number (0 for failure); otherwise only forms the name. `name` receives the full path.
+  // GetTempFileName: with `unique` 0 picks an unused number, creates the empty file, readable by
+  // its owner only, and returns the number (0 for failure); otherwise only forms the name.
+  // `name` receives the full path.
   virtual uint32_t GetTempFileName(const std::string& folder, const std::string& prefix,
                                    uint32_t unique, std::string* name) = 0;
 

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "platform/CodePage.h"
+#include "platform/ErrorCodes.h"
+#include "platform/LastError.h"
 
 namespace platform {
 
@@ -91,6 +93,9 @@ std::string ResolveBelowRoot(const std::string& root, std::string_view relative)
   return path;
 }
 
+// The system calls end a name at its first zero byte: "..\0" would be read as "..".
+bool HasZeroByte(std::string_view path) { return path.find('\0') != std::string_view::npos; }
+
 bool IsDrive(std::string_view path) {
   return path.size() >= 2 && path[1] == ':' &&
          ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
@@ -112,6 +117,7 @@ std::string RootDirectory() {
 }
 
 std::string HostPath(std::string_view path) {
+  if (HasZeroByte(path)) return Fail(kErrorInvalidName), std::string();
   std::string posix(path);
   for (size_t i = FindFirstSingleByte(posix, "\\"); i != std::string::npos;
        i = FindFirstSingleByte(posix, "\\", i + 1)) {
@@ -128,6 +134,7 @@ std::string HostPath(std::string_view path) {
 }
 
 std::string RootPath(std::string_view relative) {
+  if (HasZeroByte(relative)) return Fail(kErrorInvalidName), std::string();
   return ResolveBelowRoot(RootDirectory(), relative);
 }
 

@@ -26,10 +26,12 @@ std::string RootDirectory();
 
 // Host path of a Windows or POSIX path. "\" counts as "/"; a drive ("C:") stands for the root;
 // "." and ".." are resolved, never above the root; an existing name below the root is found
-// whatever its case. A relative path stays relative to the current folder.
+// whatever its case. A relative path stays relative to the current folder. A path with a zero
+// byte in it names nothing: empty, with the last error 123.
 std::string HostPath(std::string_view path);
 
-// Host path of a name below the root, e.g. RootPath("spool/printers.ini").
+// Host path of a name below the root, e.g. RootPath("spool/printers.ini"); empty for a name
+// with a zero byte, as HostPath.
 std::string RootPath(std::string_view relative);
 
 // The final name of a path: the text after its last "\", "/" or ":".

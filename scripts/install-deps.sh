@@ -8,6 +8,7 @@ packages=(
   libmspack-dev mscompress
   clang libclang-rt-14-dev
   qt6-base-dev libqt6svg6 libgl-dev fonts-ipafont-gothic
+  cups libcups2-dev
 )
 missing=()
 for package in "${packages[@]}"; do

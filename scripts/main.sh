@@ -11,6 +11,8 @@ cmake --build --preset default -j "$(nproc)" --target zentil32 zentil32-run >/de
 export QZ_SYSTEM_ROOT
 QZ_SYSTEM_ROOT="$(mktemp -d)/qz-system"
 echo "System root: $QZ_SYSTEM_ROOT"
+# The main job shows the embedded spooler's store, whatever CUPS the machine runs.
+export QZ_SPOOLER_BACKEND=embedded
 setuplib/sample/write-sample-setup.sh "$QZ_SYSTEM_ROOT"
 
 build/setuplib/zentil32-run Make32Printer

@@ -3,7 +3,7 @@
 // stopped, then language monitor, driver and a queue on "LPT1:" made the default printer. Every
 // failure is shown once with the system's text of the error.
 //
-// Differs from the first release: when the INF folder cannot be found or the INF file cannot be
+// Chosen here: when the INF folder cannot be found or the INF file cannot be
 // copied there, the later reads use the INF file where it lies instead of a path in an unknown
 // folder.
 #pragma once

@@ -1,6 +1,6 @@
 // Where the setup library puts files, and how it copies them there.
 //
-// Differs from the first release: names to copy are bare file names; one with a folder part
+// Chosen here: names to copy are bare file names; one with a folder part
 // (taken from a setup file, it could otherwise climb out of the setup or target folder) is
 // refused.
 #pragma once

@@ -26,6 +26,9 @@ std::string ReadValue(const char* key, uint32_t size = kValueSize) {
   return platform::profile().GetString(DriverInfoSection, key, "?", size, kSetupIni);
 }
 
+// A value read with the default "?" that names nothing.
+bool IsMissing(const std::string& value) { return value.empty() || value[0] == '?'; }
+
 int32_t Stop(const char* step) {
   LogStep(step, kFail);
   LogStep(kLogInstall, "Incomplete");
@@ -113,6 +116,7 @@ int32_t Make32Printer(void) {
 
   platform::DriverInfo3 driver;
   ReadDriverInfo(osCode, &driver);
+  if (IsMissing(driver.name) || IsMissing(driver.driverPath)) return Stop(kLogIdentifyPrinter);
   LogStep(kLogIdentifyPrinter, kSuccess);
   const std::string windowsFolder = platform::system().GetWindowsDirectory();
   const std::string environment = driver.environment;

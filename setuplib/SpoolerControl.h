@@ -1,7 +1,7 @@
 // Stopping and starting the spooler service around the copy of driver files, and waiting until
 // the service has reached the state asked for, made no further progress, or run out of time.
 //
-// Differs from the first release: a start that the service manager refuses counts as success
+// Chosen here: a start that the service manager refuses counts as success
 // only when the service is already running (1056); any other refusal is returned, so that a
 // spooler that did not come back is reported as such; and a service that ends a stop or start
 // in another state is reported with the last error, or 1053 when no error was left behind.

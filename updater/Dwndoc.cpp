@@ -1,5 +1,13 @@
 #include "updater/Dwndoc.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <memory>
+
 #include "platform/CodePage.h"
 #include "platform/System.h"
 #include "platform/SystemRoot.h"
@@ -19,6 +27,56 @@ std::string WorkingPath(const std::string& fileName) {
 bool NamesSeparateDataFile(const std::string& dataFile, const std::string& packagePath) {
   if (dataFile.empty() || platform::EqualsNoCase(dataFile, "?")) return false;
   return platform::FileNamePart(dataFile) != platform::FileNamePart(packagePath);
+}
+
+bool IsAbsolute(const std::string& path) {
+  return (!path.empty() && (path[0] == '\\' || path[0] == '/')) ||
+         (path.size() >= 2 && path[1] == ':');
+}
+
+// An open file, closed when the object goes.
+class OpenFile {
+ public:
+  explicit OpenFile(int fd) : fd_(fd) {}
+  ~OpenFile() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+  int Get() const { return fd_; }
+  // A name by which the open file itself is read again, whatever becomes of its path.
+  std::string Path() const { return "/proc/self/fd/" + std::to_string(fd_); }
+
+ private:
+  int fd_;
+};
+
+std::string RealPath(const std::string& hostPath) {
+  char resolved[PATH_MAX];
+  return ::realpath(hostPath.c_str(), resolved) != nullptr ? resolved : "";
+}
+
+// Opens the data file that the descriptor names: a relative name lies in the package's folder,
+// and the file, its symbolic links followed, must be a regular file in that folder or below it.
+// Nothing for any other.
+std::unique_ptr<OpenFile> OpenDataFile(const std::string& dataFile,
+                                       const std::string& packagePath) {
+  const std::string packageFolder =
+      packagePath.substr(0, packagePath.size() - platform::FileNamePart(packagePath).size());
+  const std::string folder = RealPath(platform::HostPath(packageFolder));
+  const std::string path =
+      platform::HostPath(IsAbsolute(dataFile) ? dataFile : packageFolder + dataFile);
+  if (folder.empty() || path.empty()) return nullptr;
+  // Not blocking: a FIFO would wait for a writer before it could be refused.
+  auto file = std::make_unique<OpenFile>(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  struct stat info;
+  if (file->Get() < 0 || ::fstat(file->Get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    return nullptr;
+  }
+  const std::string real = RealPath(file->Path());
+  const std::string inside = folder == "/" ? folder : folder + "/";
+  if (real.compare(0, inside.size(), inside) != 0) return nullptr;
+  return file;
 }
 
 }  // namespace
@@ -94,8 +152,9 @@ bool TMyDocumentFile::Load(const std::string& fileName) {
   const bool firmware = ReadDescriptor(temporaryFile, &printerList, &dataFile);
   if (firmware && NamesSeparateDataFile(dataFile, workingPath)) {
     DataHasDescriptor = 0;
-    if (!system.FileExists(dataFile)) return Fail(kStatusDataFileMissing, temporaryFile);
-    if (!Expand(dataFile, temporaryFile)) return Fail(kStatusTempFileFailed, temporaryFile);
+    const std::unique_ptr<OpenFile> data = OpenDataFile(dataFile, workingPath);
+    if (!data) return Fail(kStatusDataFileMissing, temporaryFile);
+    if (!Expand(data->Path(), temporaryFile)) return Fail(kStatusTempFileFailed, temporaryFile);
   }
   DataFileName = temporaryFile;
   TargetDrivers.SetCommaText(printerList);

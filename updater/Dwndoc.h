@@ -5,8 +5,15 @@
 // file ("DownLoadFile"). It may be compressed with the compress tool. Loading expands it into a
 // temporary file that the object owns until it is destroyed; the download worker sends from it.
 //
-// Differs from the first release: EnableCommand starts at 0 until a firmware descriptor sets it,
+// Chosen here: EnableCommand starts at 0 until a firmware descriptor sets it,
 // and a package path without a folder separator is any path with neither "\" nor "/".
+//
+// Chosen here: a separate data file ("DownLoadFile") stays with the package. A relative name is
+// taken against the package's own folder (a file dialog here does not change the current
+// folder), and the file, once resolved with its symbolic links followed, must be a regular file
+// in the package's folder or below it; any other name ("..\x", "/etc/...", a device, a FIFO) is
+// refused with status 19, as a missing file is. The file is read through the very file that was
+// checked, so a name changed in between cannot swap it.
 #pragma once
 
 #include <cstdint>

@@ -281,7 +281,9 @@ uint16_t TPrintAbortDlg::Spool(uintptr_t printer, int jobFile, uint64_t total) {
     sent += written;
     if (count != kBlockSize) break;
   }
-  spooler.EndDocPrinter(printer);
+  // Bytes still on their way reach the port when the job ends: a port that refuses them then
+  // has failed the job as surely as a refused write.
+  if (!spooler.EndDocPrinter(printer)) return kStatusWriteFailed;
   Synchronize([this] {
     view_.SetProgressPosition(100);
     view_.SetProgressRange(0, 100, 1);
@@ -314,6 +316,10 @@ uint16_t TPrintAbortDlg::Monitor(uintptr_t printer, uint32_t jobId, uint64_t tot
       }
       ShowPosition(100);  // the job has left the queue
       return kStatusSuccess;
+    }
+    if ((job.status & (platform::kJobStatusDeleting | platform::kJobStatusPrinted)) ==
+        platform::kJobStatusDeleting) {
+      return kStatusWriteFailed;  // the job is leaving the queue unprinted
     }
     if ((job.status & platform::kJobStatusPrinted) != 0) {
       if (job.status != platform::kJobStatusPrinted) return kStatusPrintedWithErrors;

@@ -3,10 +3,17 @@
 // It runs while the progress dialog is shown modally; every change of the dialog and every read
 // or write of the main window's state is handed to the UI thread.
 //
-// Differs from the first release: data of 100,000,000 bytes or more cannot be stated in the
+// Chosen here: data of 100,000,000 bytes or more cannot be stated in the
 // eight-digit length of the download command, so such a wrapped job is refused before anything
 // is sent (kStatusTooLarge); progress is handed to the UI thread only when the shown value
 // changes.
+//
+// Chosen here: a job whose end the spooler refuses (EndDocPrinter fails: the last bytes did not
+// reach the port) is a failed write, status 33, on the regular path that closes the dialog and
+// deletes the job file; it is never followed and reported as a success.
+//
+// Chosen here: a job whose record shows it being deleted before it was printed (cancelled from
+// outside, or aborted by the spooler) ends with status 33, never as a success.
 #pragma once
 
 #include <cstdint>

@@ -147,11 +147,15 @@ bool SendRawJob(const std::string& bytes, const std::string& documentName) {
   document.dataType = platform::kDataTypeRaw;
   spooler.StartDocPrinter(printer, document);
   uint32_t written = 0;
-  const bool sent =
+  bool sent =
       spooler.WritePrinter(printer, bytes.data(), static_cast<uint32_t>(bytes.size()), &written) &&
       written == bytes.size();
   if (!sent) ShowSendFailure();
-  spooler.EndDocPrinter(printer);
+  // The bytes reach the port no later than the end of the job: a refused end is a failed send.
+  if (!spooler.EndDocPrinter(printer) && sent) {
+    sent = false;
+    ShowSendFailure();
+  }
   spooler.ClosePrinter(printer);
   return sent;
 }

@@ -2,10 +2,11 @@
 // and the registration job, which sends the six new register values as job-language settings.
 // Both go to the current printer as one raw job each.
 //
-// Differs from the first release: a registration that did not reach the printer (the printer
-// could not be opened, or the write failed) now shows the send failure message and leaves the
-// records untouched, and SendRawJob/SendRegistrationJob report it; before, the records were
-// updated and the corrections lost as if the printer had taken the values.
+// Chosen here: a registration that did not reach the printer (the printer
+// could not be opened, the write failed, or the spooler refused the end of the job, when the
+// last bytes pass to the port) now shows the send failure message and leaves the records
+// untouched, and SendRawJob/SendRegistrationJob report it; before, the records were updated
+// and the corrections lost as if the printer had taken the values.
 #pragma once
 
 #include <cstdint>
@@ -35,5 +36,6 @@ bool SendPatternJob(int ModelIndex);
 bool SendRegistrationJob(double* RegisterValues, AxisValues& ValuesX, AxisValues& ValuesY,
                          int ModelIndex);
 // Sends the bytes as one raw job to the current printer. True when the printer was opened and
-// the one write succeeded; otherwise the send failure message has been shown.
+// the one write and the end of the job succeeded; otherwise the send failure message has been
+// shown, once.
 bool SendRawJob(const std::string& bytes, const std::string& documentName);

@@ -85,12 +85,6 @@ std::string CurrentEnvironment() {
                                                                 : kEnvironmentNtX86;
 }
 
-ServiceSlot<Spooler>& SpoolerSlot() {
-  static EmbeddedSpooler production;
-  static ServiceSlot<Spooler> slot(production);
-  return slot;
-}
-
 std::shared_ptr<EmbeddedSpooler::Handle> EmbeddedSpooler::Find(PrinterHandle handle) {
   std::lock_guard<std::mutex> lock(mutex_);
   const auto found = handles_.find(handle);
@@ -162,7 +156,7 @@ bool EmbeddedSpooler::OpenPrinter(const std::string& name, PrinterHandle* handle
 
 bool EmbeddedSpooler::ClosePrinter(PrinterHandle handle) {
   if (!Find(handle)) return false;
-  EndJob(handle);
+  CancelJob(handle);
   std::lock_guard<std::mutex> lock(mutex_);
   handles_.erase(handle);
   return SpoolerServiceRunning() || Fail(kRpcServerUnavailable);

@@ -1,18 +1,29 @@
 // The embedded spooler: the default Spooler. It needs nothing installed.
 //
 // Printers, drivers, monitors and the known ports are profile files in spool/ of the root
-// (SpoolStore.h); a printer name is data there and never part of a path. Jobs are printed
-// directly (SpoolerJob.h) and live in the process that started them: job ids increase within the
-// process, a job leaves the queue when it ends, is aborted or is cancelled, and a job record can
-// only be read while the job is under way (status kJobStatusPrinting, the bytes written so far,
-// no pages printed). Every change of a printer or of the default printer is broadcast
-// (SettingsChange.h).
+// (SpoolStore.h); a printer name is data there and never part of a path. Every change of a
+// printer or of the default printer is broadcast (SettingsChange.h).
+//
+// Jobs (SpoolerJob.h): job ids increase across all processes of the root. A job opens its target
+// when it starts, so a port that cannot be opened refuses StartDocPrinter, and a port that fails
+// later fails the write or, at the latest, EndDocPrinter. The jobs of one printer reach its port
+// one after another, each whole:
+//
+// - a job that finds its printer free prints directly: its bytes pass to the port as they are
+//   written; its record (status kJobStatusPrinting, the bytes written so far, no pages) is read
+//   while it is under way, and it leaves the queue when it ends, is aborted or is cancelled;
+// - Chosen here: a job that finds its printer busy (in this process or another) is queued
+//   rather than mixed into the port or made to wait in a call: its bytes go to a spool file, and
+//   after EndDocPrinter it stays in the queue, its record readable (the bytes not yet printed,
+//   no printed bit, no pages), until the process that holds the printer carries it to the port
+//   (JobQueue.h). SetJob cancel removes it with its spool file. GetJob and SetJob also reach a
+//   queued job of another process.
 //
 // Checks made where the original leaves the outcome to the machine: a printer name must not be
-// empty nor hold "," (it is a field of the default-printer entry) or "\"; file names given to
-// AddPrinterDriver and AddMonitor must lie in their folder (a name that climbs out of it fails
-// with 5); the data type of a printer is one the print processor knows ("RAW", "TEXT", the
-// "RAW [FF ...]" and "NT EMF 1.00x" kinds), though jobs accept only "RAW".
+// empty nor hold "," or a line break (it is a field of the one-line default-printer entry) or
+// "\"; file names given to AddPrinterDriver and AddMonitor must lie in their folder (a name that
+// climbs out of it fails with 5); the data type of a printer is one the print processor knows
+// ("RAW", "TEXT", the "RAW [FF ...]" and "NT EMF 1.00x" kinds), though jobs accept only "RAW".
 #pragma once
 
 #include <cstdint>
@@ -75,8 +86,13 @@ class EmbeddedSpooler : public Spooler {
   std::shared_ptr<Handle> Find(PrinterHandle handle);
   PrinterHandle Register(std::shared_ptr<Handle> handle);
   std::shared_ptr<SpoolerJob> RunningJob(PrinterHandle handle);
+  // Takes the job off the handle; nullptr with 6 or 3004.
+  std::shared_ptr<SpoolerJob> TakeJob(PrinterHandle handle);
+  void Forget(const SpoolerJob& job);
   // Ends the handle's job, passing on what it holds; false with the job's error.
   bool EndJob(PrinterHandle handle);
+  // Ends the handle's job early (AbortPrinter, ClosePrinter).
+  bool CancelJob(PrinterHandle handle);
   uint32_t JobsOf(const std::string& printerName);
   // The printer of the handle as stored now; false with 1801 when it has gone.
   bool ReadPrinter(const Handle& handle, PrinterInfo2* info);
@@ -85,7 +101,6 @@ class EmbeddedSpooler : public Spooler {
   std::map<PrinterHandle, std::shared_ptr<Handle>> handles_;
   std::map<uint32_t, std::shared_ptr<SpoolerJob>> jobs_;
   PrinterHandle nextHandle_ = 0x1000;
-  uint32_t nextJobId_ = 1;
 };
 
 }  // namespace platform

@@ -58,7 +58,8 @@ void AddUnique(std::vector<std::string>& ports, const std::string& port) {
 // The name of an unmapped port's file: no folder part, no "." or "..".
 bool IsPlainName(const std::string& name) {
   return !name.empty() && name != "." && name != ".." &&
-         name.find_first_of("/\\") == std::string::npos && name.find('\0') == std::string::npos;
+         FindFirstSingleByte(name, "/\\") == std::string::npos &&
+         name.find('\0') == std::string::npos;
 }
 
 bool IsAbsolute(const std::string& path) {
@@ -102,6 +103,7 @@ PortOutput::~PortOutput() {
 }
 
 bool PortOutput::Open() {
+  if (fd_ >= 0) return true;
   const int mode = replace_ ? O_TRUNC : O_APPEND;
   fd_ = ::open(hostPath_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | mode, 0644);
   return fd_ >= 0 || Fail(ErrorFromErrno(errno));

@@ -20,7 +20,8 @@ bool IsKnownPort(const std::string& port);
 // file of its own (an unmapped port name with a folder separator in it, say).
 std::string PortTarget(const std::string& port);
 
-// The bytes of one job on their way to a target. The target is opened at the first byte; bytes
+// The bytes of one job on their way to a target. The target is opened at the first byte (or by
+// Open); bytes
 // are gathered up to kPortBufferSize and passed on then and at Close. Memory use is that buffer,
 // whatever the job's size.
 class PortOutput {
@@ -33,6 +34,9 @@ class PortOutput {
   PortOutput(const PortOutput&) = delete;
   PortOutput& operator=(const PortOutput&) = delete;
 
+  // Opens the target now rather than at the first byte. False, with the last error set, when it
+  // cannot be opened.
+  bool Open();
   // False, with the last error set, when the target cannot be opened or written.
   bool Write(const void* data, size_t count);
   bool Flush();
@@ -42,7 +46,6 @@ class PortOutput {
   size_t Pending() const { return buffer_.size(); }
 
  private:
-  bool Open();
   bool WriteOut(const char* data, size_t count);
 
   std::string hostPath_;

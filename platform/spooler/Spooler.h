@@ -268,8 +268,8 @@ class Spooler {
   virtual bool SetDefaultPrinter(const std::string& name) = 0;
 };
 
-// The production implementation: the store in spool/ of the root, jobs printed directly to the
-// port targets (EmbeddedSpooler.h).
+// The production implementation: the embedded spooler (EmbeddedSpooler.h) or the CUPS one
+// (CupsSpooler.h), as system.ini [Spooler] Backend chooses (SpoolerSelection.h).
 ServiceSlot<Spooler>& SpoolerSlot();
 inline Spooler& spooler() { return SpoolerSlot().Get(); }
 

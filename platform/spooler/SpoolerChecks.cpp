@@ -49,7 +49,8 @@ bool IsRegularFile(const std::string& hostPath) {
 }  // namespace
 
 bool CheckPrinterName(const std::string& name) {
-  if (name.empty() || FindFirstSingleByte(name, ",\\") != std::string::npos) {
+  // A line break could never stand in the one-line default-printer entry of WIN.INI.
+  if (name.empty() || FindFirstSingleByte(name, ",\\\r\n") != std::string::npos) {
     return Fail(kErrorInvalidPrinterName);
   }
   return true;

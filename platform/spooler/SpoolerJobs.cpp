@@ -4,6 +4,7 @@
 #include "platform/LastError.h"
 #include "platform/SystemRoot.h"
 #include "platform/spooler/EmbeddedSpooler.h"
+#include "platform/spooler/JobQueue.h"
 #include "platform/spooler/Ports.h"
 #include "platform/spooler/SpoolRecords.h"
 #include "platform/spooler/SpoolerChecks.h"
@@ -35,17 +36,34 @@ std::shared_ptr<SpoolerJob> EmbeddedSpooler::RunningJob(PrinterHandle handle) {
   return found->second->job;
 }
 
+std::shared_ptr<SpoolerJob> EmbeddedSpooler::TakeJob(PrinterHandle handle) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const auto found = handles_.find(handle);
+  if (found == handles_.end()) return Fail(kErrorInvalidHandle), nullptr;
+  if (!found->second->job) return Fail(kErrorSplNoStartDoc), nullptr;
+  return std::move(found->second->job);
+}
+
+void EmbeddedSpooler::Forget(const SpoolerJob& job) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  jobs_.erase(job.Id());
+}
+
 bool EmbeddedSpooler::EndJob(PrinterHandle handle) {
-  std::shared_ptr<SpoolerJob> job;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    const auto found = handles_.find(handle);
-    if (found == handles_.end()) return Fail(kErrorInvalidHandle);
-    job = std::move(found->second->job);
-    if (!job) return Fail(kErrorSplNoStartDoc);
-    jobs_.erase(job->Id());
-  }
-  return job->Finish();
+  const std::shared_ptr<SpoolerJob> job = TakeJob(handle);
+  if (!job) return false;
+  const bool ended = job->Finish();
+  // A queued job stays findable while it waits; its record then comes from the queue.
+  if (!job->Waiting()) Forget(*job);
+  return ended;
+}
+
+bool EmbeddedSpooler::CancelJob(PrinterHandle handle) {
+  const std::shared_ptr<SpoolerJob> job = TakeJob(handle);
+  if (!job) return false;
+  job->Cancel();
+  Forget(*job);
+  return true;
 }
 
 uint32_t EmbeddedSpooler::StartDocPrinter(PrinterHandle handle, const DocInfo1& info) {
@@ -56,6 +74,10 @@ uint32_t EmbeddedSpooler::StartDocPrinter(PrinterHandle handle, const DocInfo1& 
                                 : !opened->dataType.empty() ? opened->dataType
                                                             : printer.dataType;
   if (!IsRawDataType(dataType)) return Fail(kErrorInvalidDatatype), 0;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (opened->job) return Fail(kErrorInvalidPrinterState), 0;
+  }
   SpoolerJob::Start start;
   if (!JobTarget(info, printer, &start.targetHostPath)) return 0;
   start.printerName = printer.printerName;
@@ -63,12 +85,16 @@ uint32_t EmbeddedSpooler::StartDocPrinter(PrinterHandle handle, const DocInfo1& 
   start.document = info.docName;
   start.dataType = kDataTypeRaw;
   start.replaceTarget = !info.outputFile.empty();
+  start.queueFolder = QueueFolder();
+  start.id = NewJobId(start.queueFolder);
+  if (start.id == 0) return 0;
+  // The job begins to print now: a target that cannot be opened refuses it.
+  auto job = std::make_shared<SpoolerJob>(std::move(start));
+  if (!job->Begin()) return 0;
   std::lock_guard<std::mutex> lock(mutex_);
-  if (opened->job) return Fail(kErrorInvalidPrinterState), 0;
-  start.id = nextJobId_++;
-  opened->job = std::make_shared<SpoolerJob>(std::move(start));
-  jobs_.emplace(opened->job->Id(), opened->job);
-  return opened->job->Id();
+  opened->job = job;
+  jobs_.emplace(job->Id(), job);
+  return job->Id();
 }
 
 bool EmbeddedSpooler::WritePrinter(PrinterHandle handle, const void* data, uint32_t count,
@@ -87,7 +113,7 @@ bool EmbeddedSpooler::EndDocPrinter(PrinterHandle handle) {
 
 bool EmbeddedSpooler::AbortPrinter(PrinterHandle handle) {
   if (!Find(handle) || !Running()) return false;
-  EndJob(handle);
+  CancelJob(handle);
   return true;
 }
 
@@ -102,41 +128,56 @@ bool EmbeddedSpooler::GetJob(PrinterHandle handle, uint32_t jobId, uint32_t buff
     const auto found = jobs_.find(jobId);
     if (found != jobs_.end()) job = found->second;
   }
-  if (!job || !EqualsNoCase(job->PrinterName(), opened->printerName)) {
+  std::optional<JobInfo2> record;
+  if (job) {
+    record = job->Record();
+    if (!record) Forget(*job);  // it has left the queue
+  } else if (const auto queued = FindQueuedJob(QueueFolder(), jobId)) {
+    record = QueuedJobRecord(*queued);  // a job of another process that waits
+  }
+  if (!record || !EqualsNoCase(record->printerName, opened->printerName)) {
     return Fail(kErrorInvalidParameter);
   }
-  JobInfo2 record = job->Record();
-  *needed = NeededBytes(record);
+  *needed = NeededBytes(*record);
   if (*needed > bufferSize) return Fail(kErrorInsufficientBuffer);
-  *info = std::move(record);
+  *info = std::move(*record);
   return true;
 }
 
 bool EmbeddedSpooler::SetJob(PrinterHandle handle, uint32_t jobId, uint32_t command) {
   const auto opened = Find(handle);
   if (!opened || !Running()) return false;
+  const bool ends = command == kJobControlCancel || command == kJobControlDelete;
+  if (!ends && command != kJobControlPause && command != kJobControlResume) {
+    return Fail(kErrorInvalidParameter);
+  }
   std::shared_ptr<SpoolerJob> job;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     const auto found = jobs_.find(jobId);
-    if (found == jobs_.end() || !EqualsNoCase(found->second->PrinterName(), opened->printerName)) {
-      return Fail(kErrorInvalidParameter);
+    if (found != jobs_.end() && EqualsNoCase(found->second->PrinterName(), opened->printerName)) {
+      job = found->second;
+      if (ends) jobs_.erase(found);
     }
-    job = found->second;
-    if (command == kJobControlCancel || command == kJobControlDelete) jobs_.erase(found);
   }
-  switch (command) {
-    case kJobControlCancel:
-    case kJobControlDelete:
+  if (job) {
+    if (ends) {
       job->Cancel();
-      return true;
-    case kJobControlPause:
-    case kJobControlResume:
+    } else {
       job->SetPaused(command == kJobControlPause);
-      return true;
-    default:
-      return Fail(kErrorInvalidParameter);
+    }
+    return true;
   }
+  // A job of another process that waits in the queue.
+  const std::string folder = QueueFolder();
+  const auto queued = FindQueuedJob(folder, jobId);
+  if (!queued || !EqualsNoCase(queued->printerName, opened->printerName)) {
+    return Fail(kErrorInvalidParameter);
+  }
+  if (!ends) return SetQueuedJobPaused(folder, jobId, command == kJobControlPause);
+  RemoveQueuedJob(folder, jobId);
+  TryCarryQueueOn(folder, queued->printerName);
+  return true;
 }
 
 }  // namespace platform

@@ -1,13 +1,20 @@
 #include "platform/Profile.h"
 
+#include <dirent.h>
 #include <signal.h>
+#include <strings.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include "platform/ErrorCodes.h"
 #include "platform/LastError.h"
+#include "platform/StoredFile.h"
+#include "platform/SystemRoot.h"
 #include "tests/support/TempRoot.h"
 
 namespace {
@@ -84,6 +91,20 @@ TEST_F(ProfileTest, TheEndOfFileMarkEndsTheText) {
   EXPECT_EQ(Get("T", "x"), "<default>");
 }
 
+TEST_F(ProfileTest, WritesGoBeforeTheEndOfFileMark) {
+  const std::string behind("\x1A\r\nlate=2\r\n[T]\r\nx=3\r\n\x1A\xFF", 23);
+  Put("[s]\r\nk=v\r\n" + behind);
+  ASSERT_TRUE(profile().WriteString("s", "k2", "NEW", "TEST.INI"));
+  EXPECT_EQ(Get("s", "k2"), "NEW");
+  ASSERT_TRUE(profile().WriteString("N", "n", "1", "TEST.INI"));
+  EXPECT_EQ(Get("N", "n"), "1");
+  ASSERT_TRUE(profile().WriteString("s", "k", std::nullopt, "TEST.INI"));
+  EXPECT_EQ(Get("s", "k"), "<default>");
+  // What lies behind the mark is kept byte for byte and still never read.
+  EXPECT_EQ(Content(), "[s]\r\nk2=NEW\r\n[N]\r\nn=1\r\n" + behind);
+  EXPECT_EQ(Get("T", "x"), "<default>");
+}
+
 TEST_F(ProfileTest, ResultsAreCutToTheBuffer) {
   Put("[S]\nk=abcdef\nalpha=1\nbeta=2\ngamma=3\n");
   EXPECT_EQ(Get("S", "k", "TEST.INI", 4), "abc");
@@ -133,6 +154,63 @@ TEST_F(ProfileTest, WriteIntoMissingFolderFails) {
   EXPECT_EQ(platform::GetLastError(), platform::kErrorPathNotFound);
 }
 
+// A writer killed between its temporary file and the rename leaves "NAME.~XXXXXX" behind.
+TEST_F(ProfileTest, TheNextWriterRemovesLeftoversOfAKilledOne) {
+  Put("[S]\r\nk=1\r\n");
+  WriteFile(root_.File("WINDOWS/TEST.INI.~a1B2c3"), "[S]\r\nk=half");
+  WriteFile(root_.File("WINDOWS/OTHER.INI.~a1B2c3"), "another file's");
+  WriteFile(root_.File("WINDOWS/TEST.INI.~notmine"), "not a temporary name");
+  ASSERT_TRUE(profile().WriteString("S", "k", "2", "TEST.INI"));
+  EXPECT_FALSE(testsupport::FileExists(root_.File("WINDOWS/TEST.INI.~a1B2c3")));
+  EXPECT_TRUE(testsupport::FileExists(root_.File("WINDOWS/OTHER.INI.~a1B2c3")));
+  EXPECT_TRUE(testsupport::FileExists(root_.File("WINDOWS/TEST.INI.~notmine")));
+  EXPECT_EQ(Get("S", "k"), "2");
+}
+
+// Two processes making one new file under two spellings at once make one file with both keys.
+// A third process holds the folder's lock while both start, so that each finds the file missing.
+TEST_F(ProfileTest, TwoSpellingsOfOneNewFileMakeOneFile) {
+  const std::string folder = platform::RootDirectory() + "/WINDOWS";
+  int locked[2];
+  ASSERT_EQ(::pipe(locked), 0);
+  const pid_t locker = ::fork();
+  if (locker == 0) {
+    platform::FolderLock lock(folder);
+    if (::write(locked[1], "L", 1) != 1) ::_exit(1);
+    ::usleep(300000);
+    ::_exit(0);
+  }
+  char byte;
+  ASSERT_EQ(::read(locked[0], &byte, 1), 1);
+  pid_t children[2];
+  for (int child = 0; child < 2; ++child) {
+    children[child] = ::fork();
+    if (children[child] == 0) {
+      const bool written = profile().WriteString("S", "k" + std::to_string(child), "v",
+                                                 child == 0 ? "Spelling.ini" : "SPELLING.INI");
+      ::_exit(written ? 0 : 1);
+    }
+  }
+  ::waitpid(locker, nullptr, 0);
+  for (pid_t pid : children) {
+    int status = -1;
+    ::waitpid(pid, &status, 0);
+    EXPECT_EQ(status, 0);
+  }
+  ::close(locked[0]);
+  ::close(locked[1]);
+  int files = 0;
+  if (DIR* dir = ::opendir(root_.File("WINDOWS").c_str())) {
+    while (dirent* entry = ::readdir(dir))
+      files += ::strcasecmp(entry->d_name, "SPELLING.INI") == 0;
+    ::closedir(dir);
+  }
+  EXPECT_EQ(files, 1);
+  Strings keys = profile().GetKeyNames("S", 100, "spelling.ini");
+  std::sort(keys.begin(), keys.end());  // whichever process came first
+  EXPECT_EQ(keys, (Strings{"k0", "k1"}));
+}
+
 TEST_F(ProfileTest, TwoProcessesWritingOneFileLoseNoKey) {
   constexpr int kKeys = 60;
   pid_t children[2];
@@ -166,6 +244,15 @@ TEST_F(ProfileTest, AKilledWriterNeverLeavesATornFile) {
   ::waitpid(writer, nullptr, 0);
   const std::string value = profile().GetString("S", "k", "", 300000, "BIG.INI");
   EXPECT_TRUE(value == a || value == b);
+  // The next write leaves nothing of the killed one beside the file.
+  ASSERT_TRUE(profile().WriteString("S", "k", "short", "BIG.INI"));
+  int leftovers = 0;
+  if (DIR* dir = ::opendir(root_.File("WINDOWS").c_str())) {
+    while (dirent* entry = ::readdir(dir))
+      leftovers += ::strncmp(entry->d_name, "BIG.INI.~", 9) == 0;
+    ::closedir(dir);
+  }
+  EXPECT_EQ(leftovers, 0);
 }
 
 }  // namespace

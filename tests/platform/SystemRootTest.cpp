@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/System.h"
 #include "tests/support/TempRoot.h"
 
 namespace {
@@ -46,6 +47,19 @@ TEST(SystemRoot, WindowsPathsResolveBelowTheRoot) {
       {root.Path() + "/windows/WININIT.INI", root.File("WINDOWS/Wininit.ini")},
   };
   for (const Case& c : cases) EXPECT_EQ(platform::HostPath(c.path), c.expected) << c.path;
+}
+
+// The system calls end a name at its first zero byte, so "..\0" would be read as "..".
+TEST(SystemRoot, NameWithAZeroByteIsRefused) {
+  TempRoot outer;
+  const std::string inner = outer.File("root");
+  ::setenv("QZ_SYSTEM_ROOT", inner.c_str(), 1);
+  const std::string climbing("C:..\0\\TEMP", 10);
+  EXPECT_EQ(platform::HostPath(climbing), "");
+  EXPECT_EQ(platform::HostPath(std::string("C:..\0", 5)), "");
+  EXPECT_EQ(platform::RootPath(std::string("a\0b", 3)), "");
+  // The folder above the root exists; a name with a zero byte names nothing.
+  EXPECT_FALSE(platform::system().FileExists(climbing));
 }
 
 TEST(SystemRoot, TrailByteThatLooksLikeABackslashIsNoSeparator) {

@@ -18,6 +18,7 @@
 #include "platform/spooler/Spooler.h"
 #include "tests/setuplib/SetupFixture.h"
 #include "tests/setuplib/Zentil32Library.h"
+#include "tests/support/PrivateCups.h"
 #include "tests/support/TempRoot.h"
 #include "tests/support/TestPrinters.h"
 
@@ -176,6 +177,29 @@ TEST(Make32Printer, StopsAtTheFailedStep) {
     EXPECT_EQ(ReadLog(), FailedLog(c.failedStep)) << c.name;
     EXPECT_TRUE(testsupport::InstalledPrinters().empty()) << c.name;
     EXPECT_EQ(testsupport::DefaultPrinterEntry(), "") << c.name;
+  }
+}
+
+// A driver section without the name of the printer or of its driver file names nothing to
+// install: no queue named "?", no file copied, no monitor or driver registered.
+TEST(Make32Printer, DriverSectionWithoutNameOrDriverFileInstallsNothing) {
+  for (const char* key : {"PrinterName", "DriverFile"}) {
+    TempRoot root;
+    root.SetVersion(2, 4, 0);
+    SetupFolder setup;
+    setup.driverSection.erase(key);
+    setup.Write(root);
+    EXPECT_EQ(Library().Make32Printer(), 0) << key;
+    EXPECT_EQ(ReadLog(), FailedLog("IdentifyPrinter")) << key;
+    EXPECT_TRUE(testsupport::InstalledPrinters().empty()) << key;
+    EXPECT_EQ(testsupport::DefaultPrinterEntry(), "") << key;
+    const std::string driverFolder = root.File("WINDOWS/SYSTEM32/SPOOL/DRIVERS/W32X86/");
+    for (const char* file : {"KVLMON.001", "QZDRV.DAT", "QZUI.DLL"}) {
+      EXPECT_FALSE(FileExists(driverFolder + file)) << key << " " << file;
+    }
+    EXPECT_FALSE(FileExists(root.File("WINDOWS/INF/QZDRV.INF"))) << key;
+    EXPECT_EQ(ReadFile(root.File("spool/monitors.ini")), "") << key;
+    EXPECT_EQ(ReadFile(root.File("spool/drivers.ini")), "") << key;
   }
 }
 
@@ -340,3 +364,33 @@ TEST(Make32Printer, MonitorLibraryInUseIsRenamedInstead) {
 }
 
 }  // namespace
+
+TEST(Make32Printer, InstallsARawQueueIntoCups) {
+  TempRoot root;
+  testsupport::CupsSpoolerInUse cups;
+  cups.RoutePortToSink("LPT1:");
+  SetupFolder().Write(root);
+
+  EXPECT_EQ(Library().Make32Printer(), 0x8002);
+  EXPECT_EQ(ReadLog(), CompleteLog("Success"));
+  // The scheduler has the queue, under a name CUPS allows, and takes it as its default.
+  EXPECT_EQ(cups.Scheduler().Command("lpstat -v ORVELLA_Color_Lumetra_QZ"), 0);
+  EXPECT_EQ(cups.Scheduler().Command("lpstat -d | grep -q ': ORVELLA_Color_Lumetra_QZ$'"), 0);
+  std::string defaultPrinter;
+  ASSERT_TRUE(platform::spooler().GetDefaultPrinter(&defaultPrinter));
+  EXPECT_EQ(defaultPrinter, "ORVELLA Color Lumetra QZ");
+  EXPECT_EQ(testsupport::DefaultPrinterEntry(), "ORVELLA Color Lumetra QZ,WinPrint,LPT1:");
+
+  // What the printer list reads of it: the level-2 record of the opened queue.
+  platform::PrinterHandle printer = 0;
+  ASSERT_TRUE(platform::spooler().OpenPrinter("ORVELLA Color Lumetra QZ", &printer, nullptr));
+  platform::PrinterInfo2 info;
+  uint32_t needed = 0;
+  platform::spooler().GetPrinter(printer, 0, &needed, &info);
+  ASSERT_TRUE(platform::spooler().GetPrinter(printer, needed, &needed, &info));
+  platform::spooler().ClosePrinter(printer);
+  EXPECT_EQ(info.printerName, "ORVELLA Color Lumetra QZ");
+  EXPECT_EQ(info.driverName, "ORVELLA Color Lumetra QZ");
+  EXPECT_EQ(info.portName, cups.Sink().Uri());
+  EXPECT_NE(info.attributes & platform::kPrinterAttributeDefault, 0u);
+}

@@ -87,7 +87,7 @@ bool FakeSpooler::WritePrinter(platform::PrinterHandle, const void* data, uint32
 
 bool FakeSpooler::EndDocPrinter(platform::PrinterHandle) {
   calls.push_back("end");
-  return true;
+  return !endDocFails || platform::Fail(platform::kErrorDiskFull);
 }
 
 bool FakeSpooler::AbortPrinter(platform::PrinterHandle) {

@@ -1,7 +1,7 @@
 // A spooler double for states the embedded spooler never reaches: a printer that cannot be
-// opened, a write that fails, a job that stays in the queue with scripted status records.
-// Records every call as a short line ("open NAME", "start DOC RAW", "write 512", "end", "abort",
-// "getjob", "setjob 3", "close") and every byte written.
+// opened, a write that fails, an end of a job that fails, a job that stays in the queue with
+// scripted status records. Records every call as a short line ("open NAME", "start DOC RAW", "write
+// 512", "end", "abort", "getjob", "setjob 3", "close") and every byte written.
 #pragma once
 
 #include <deque>
@@ -21,7 +21,8 @@ class FakeSpooler : public platform::Spooler {
 
   // --- the script ---
   bool openFails = false;
-  int failWriteNumber = 0;  // the n-th write fails (1-based); 0: none
+  int failWriteNumber = 0;   // the n-th write fails (1-based); 0: none
+  bool endDocFails = false;  // the port refuses what is passed on at the end of the job
   // Records GetJob answers in turn; once used up, GetJob fails (the job has left the queue).
   std::deque<platform::JobInfo2> jobRecords;
   // Called before each write (for instance to press abort at a given block).

@@ -19,6 +19,12 @@ TempRoot::TempRoot() {
     hadPrevious_ = true;
   }
   ::setenv("QZ_SYSTEM_ROOT", path_.c_str(), 1);
+  // A test never reaches the machine's own CUPS; tests of the CUPS spooler choose it themselves.
+  if (const char* backend = std::getenv("QZ_SPOOLER_BACKEND")) {
+    previousBackend_ = backend;
+    hadPreviousBackend_ = true;
+  }
+  ::setenv("QZ_SPOOLER_BACKEND", "embedded", 1);
 }
 
 TempRoot::~TempRoot() {
@@ -26,6 +32,11 @@ TempRoot::~TempRoot() {
     ::setenv("QZ_SYSTEM_ROOT", previous_.c_str(), 1);
   } else {
     ::unsetenv("QZ_SYSTEM_ROOT");
+  }
+  if (hadPreviousBackend_) {
+    ::setenv("QZ_SPOOLER_BACKEND", previousBackend_.c_str(), 1);
+  } else {
+    ::unsetenv("QZ_SPOOLER_BACKEND");
   }
   std::error_code ignored;
   std::filesystem::remove_all(path_, ignored);

@@ -1,4 +1,5 @@
-// A fresh system root in a temporary folder for one test, removed afterwards.
+// A fresh system root in a temporary folder for one test, removed afterwards. It uses the
+// embedded spooler (QZ_SPOOLER_BACKEND=embedded while it lives).
 #pragma once
 
 #include <cstdint>
@@ -23,6 +24,8 @@ class TempRoot {
   std::string path_;
   std::string previous_;
   bool hadPrevious_ = false;
+  std::string previousBackend_;
+  bool hadPreviousBackend_ = false;
 };
 
 // Whole-file helpers for fixtures.

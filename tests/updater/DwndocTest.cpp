@@ -1,6 +1,7 @@
 #include "updater/Dwndoc.h"
 
 #include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -154,6 +155,65 @@ TEST_F(DwndocTest, MissingDataFileLeavesNoTemporaryFile) {
   EXPECT_FALSE(document.Load(document.FileName));
   EXPECT_EQ(document.DataFileName, "");
   EXPECT_TRUE(TempFiles().empty());
+}
+
+// A data file that the descriptor names stays with the package: in its folder or below it.
+TEST_F(DwndocTest, DataFileOutsideThePackagesFolderIsRefused) {
+  WriteFile(root_.File("secret.txt"), "not the package's");
+  WriteFile(root_.File("pkg/sub/DATA.BIN"), kData);
+  ASSERT_EQ(::symlink(root_.File("secret.txt").c_str(), root_.File("pkg/LINK.BIN").c_str()), 0);
+  for (const std::string& value :
+       {std::string("../secret.txt"), std::string("..\\secret.txt"),
+        std::string("sub\\..\\..\\secret.txt"), std::string("C:\\..\\..\\secret.txt"),
+        std::string("C:\\secret.txt"), root_.File("secret.txt"), std::string("/etc/passwd"),
+        std::string("LINK.BIN"), std::string("sub")}) {
+    TMyDocumentFile document(
+        Package("desc.qzf", Descriptor("DownLoadFile=" + value + "\r\n") + "\x1A"));
+    EXPECT_EQ(document.Status, kStatusDataFileMissing) << value;
+    EXPECT_EQ(document.DataFileName, "") << value;
+    EXPECT_TRUE(TempFiles().empty()) << value;
+  }
+}
+
+TEST_F(DwndocTest, DataFileMustBeARegularFile) {
+  Package("desc.qzf", "");
+  ASSERT_EQ(::mkfifo(root_.File("pkg/FIFO.BIN").c_str(), 0600), 0);
+  ASSERT_EQ(::symlink("/dev/zero", root_.File("pkg/ZERO.BIN").c_str()), 0);
+  for (const char* value : {"FIFO.BIN", "ZERO.BIN", "/dev/zero"}) {
+    TMyDocumentFile document(
+        Package("desc.qzf", Descriptor(std::string("DownLoadFile=") + value + "\r\n") + "\x1A"));
+    EXPECT_EQ(document.Status, kStatusDataFileMissing) << value;
+    EXPECT_TRUE(TempFiles().empty()) << value;
+  }
+}
+
+// Relative names are taken against the package's folder, not the current one.
+TEST_F(DwndocTest, DataFileInThePackagesFolderOrBelow) {
+  WriteFile(root_.File("pkg/sub/DATA.BIN"), kData);
+  WriteFile(root_.File("pkg/\x95\x5C\x8E\xA6.BIN"), kData + "2");  // a 0x5C trail byte
+  ASSERT_EQ(::symlink(root_.File("pkg/sub/DATA.BIN").c_str(), root_.File("pkg/LINK.BIN").c_str()),
+            0);
+  struct Case {
+    std::string value;
+    std::string data;
+  } cases[] = {
+      {"sub\\DATA.BIN", kData},          {"sub/DATA.BIN", kData},
+      {"sub\\..\\LINK.BIN", kData},      {"\x95\x5C\x8E\xA6.BIN", kData + "2"},
+      {"C:\\pkg\\sub\\DATA.BIN", kData},
+  };
+  for (const Case& c : cases) {
+    TMyDocumentFile document(
+        Package("desc.qzf", Descriptor("DownLoadFile=" + c.value + "\r\n") + "\x1A"));
+    EXPECT_EQ(document.Status, kStatusSuccess) << c.value;
+    EXPECT_EQ(Data(document), c.data) << c.value;
+  }
+}
+
+TEST_F(DwndocTest, TemporaryFileIsReadableByItsOwnerOnly) {
+  TMyDocumentFile document(Package("p.qzf", Descriptor("") + "\x1A" + kData));
+  struct stat info;
+  ASSERT_EQ(::stat(platform::HostPath(document.DataFileName).c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
 TEST_F(DwndocTest, ExpansionFailuresLeaveNoTemporaryFile) {

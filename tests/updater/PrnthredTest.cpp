@@ -1,15 +1,24 @@
 #include "updater/Prnthred.h"
 
 #include <dirent.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <functional>
+
 #include "platform/CodePage.h"
+#include "platform/Profile.h"
 #include "platform/SystemRoot.h"
 #include "platform/spooler/Spooler.h"
 #include "tests/support/FakeSpooler.h"
 #include "tests/support/InstantSystem.h"
+#include "tests/support/Mscompress.h"
+#include "tests/support/PrivateCups.h"
+#include "tests/support/SpoolJobProcess.h"
 #include "tests/support/TempRoot.h"
 #include "tests/support/TestPrinters.h"
 
@@ -232,6 +241,21 @@ TEST_F(PrnthredTest, FailedWriteAbortsTheJob) {
   EXPECT_EQ(StrayTempFiles(), 0u);
 }
 
+// The last bytes reach the port when the job ends: a refused end is a failed write.
+TEST_F(PrnthredTest, RefusedEndOfTheJobIsAFailedWrite) {
+  testsupport::FakeSpooler spooler;
+  spooler.endDocFails = true;
+  UsePackage(Bytes(2000), false);
+  host_.takesCommand = false;
+  Run();
+  EXPECT_EQ(host_.status, kStatusWriteFailed);
+  EXPECT_EQ(std::count(spooler.calls.begin(), spooler.calls.end(), "getjob"), 0);
+  EXPECT_EQ(spooler.calls.back(), "close");
+  EXPECT_EQ(clock_.sleeps, 0);
+  EXPECT_TRUE(host_.closed);
+  EXPECT_EQ(StrayTempFiles(), 0u);
+}
+
 TEST_F(PrnthredTest, AbortWhileSpooling) {
   testsupport::FakeSpooler spooler;
   spooler.beforeWrite = [&](int write) {
@@ -287,6 +311,18 @@ TEST_F(PrnthredTest, MonitoringOutcomes) {
        kStatusSuccess,
        3},
       {"left the queue", {Job(platform::kJobStatusPrinting, 300)}, kStatusSuccess, 2},
+      {"held up by an error, then printed",
+       {Job(platform::kJobStatusError, 300), Job(platform::kJobStatusPrinted, 0)},
+       kStatusSuccess,
+       2},
+      {"cancelled by someone else",
+       {Job(platform::kJobStatusPrinting, 300), Job(platform::kJobStatusDeleting, 300)},
+       kStatusWriteFailed,
+       2},
+      {"aborted by the spooler",
+       {Job(platform::kJobStatusError | platform::kJobStatusDeleting, 0)},
+       kStatusWriteFailed,
+       1},
   };
   for (const Case& c : cases) {
     testsupport::FakeSpooler spooler;
@@ -358,11 +394,204 @@ TEST_F(PrnthredTest, JobReachesThePortByteForByte) {
   EXPECT_EQ(StrayTempFiles(), 0u);
 }
 
+TEST_F(PrnthredTest, FailingPortFailsTheDownload) {
+  testsupport::InstallTestPrinter("Lumetra QZ on LPT1", "ORVELLA Color Lumetra QZ");
+  platform::profile().WriteString("Ports", "LPT1:", "/dev/full", "C:\\system.ini");
+  UsePackage(Bytes(10000), false);
+  host_.printerName = "Lumetra QZ on LPT1";
+  Run();
+  EXPECT_EQ(host_.status, kStatusWriteFailed);
+  EXPECT_TRUE(host_.closed);
+  EXPECT_EQ(StrayTempFiles(), 0u);
+}
+
+// Another process has the printer: the download waits in the queue and is followed until it has
+// been printed, whole, after the job ahead.
+TEST_F(PrnthredTest, DownloadWaitingBehindAnotherJobSucceedsOncePrinted) {
+  testsupport::InstallTestPrinter("Lumetra QZ on LPT1", "ORVELLA Color Lumetra QZ");
+  const std::string hold = root_.File("hold");
+  const pid_t ahead = testsupport::StartSpoolJob({"Lumetra QZ on LPT1", 200000, 7, "", hold});
+  ASSERT_TRUE(testsupport::WaitForFile(hold + ".started"));
+  const std::string data = Bytes(5000, 3);
+  UsePackage(data, false);
+  host_.printerName = "Lumetra QZ on LPT1";
+  host_.takesCommand = false;
+  clock_.onSleep = [&](int sleep) {
+    if (sleep == 3) WriteFile(hold, "");  // the job ahead goes on after a few polls
+    if (sleep > 3) ::usleep(5000);
+  };
+  Run();
+  EXPECT_EQ(testsupport::WaitForSpoolJob(ahead), 0);
+  EXPECT_EQ(host_.status, kStatusSuccess);
+  EXPECT_GT(clock_.sleeps, 3);  // followed while it waited, not reported done at once
+  EXPECT_EQ(host_.positions.back(), 100);
+  EXPECT_EQ(testsupport::PortOutput("LPT1:"), testsupport::SpoolJobBytes(200000, 7) + data);
+  EXPECT_TRUE(host_.closed);
+  EXPECT_EQ(StrayTempFiles(), 0u);
+}
+
+TEST_F(PrnthredTest, DownloadAbortedWhileItWaitsNeverReachesThePort) {
+  testsupport::InstallTestPrinter("Lumetra QZ on LPT1", "ORVELLA Color Lumetra QZ");
+  const std::string hold = root_.File("hold");
+  const pid_t ahead = testsupport::StartSpoolJob({"Lumetra QZ on LPT1", 200000, 7, "", hold});
+  ASSERT_TRUE(testsupport::WaitForFile(hold + ".started"));
+  UsePackage(Bytes(5000, 3), false);
+  host_.printerName = "Lumetra QZ on LPT1";
+  host_.takesCommand = false;
+  clock_.onSleep = [&](int sleep) {
+    if (sleep == 2) worker_->Terminate();
+  };
+  Run();
+  EXPECT_EQ(host_.status, kStatusAborted);
+  WriteFile(hold, "");
+  EXPECT_EQ(testsupport::WaitForSpoolJob(ahead), 0);
+  EXPECT_EQ(testsupport::PortOutput("LPT1:"), testsupport::SpoolJobBytes(200000, 7));
+  EXPECT_TRUE(testsupport::WaitForEmptyQueue());
+  size_t spoolFiles = 0;
+  if (DIR* dir = ::opendir(root_.File("spool/queue").c_str())) {
+    while (dirent* entry = ::readdir(dir)) {
+      spoolFiles += std::string(entry->d_name).find(".SPL") != std::string::npos;
+    }
+    ::closedir(dir);
+  }
+  EXPECT_EQ(spoolFiles, 0u);
+  EXPECT_TRUE(host_.closed);
+}
+
 TEST_F(PrnthredTest, UnknownQueueCannotBeOpened) {
   UsePackage(Bytes(10), false);
   host_.printerName = "No such queue";
   Run();
   EXPECT_EQ(host_.status, kStatusPrinterOpenFailed);
+}
+
+}  // namespace
+
+// --- a download to a CUPS queue of a private scheduler ---
+
+namespace {
+
+// The production spooler, with a hook before each write.
+class HookedSpooler : public platform::Spooler {
+ public:
+  explicit HookedSpooler(std::function<void(int)> beforeWrite)
+      : real_(platform::spooler()),
+        beforeWrite_(std::move(beforeWrite)),
+        slot_(platform::SpoolerSlot(), *this) {}
+
+  bool EnumPrinters(uint32_t f, uint32_t s, uint32_t* n,
+                    std::vector<platform::PrinterInfo5>* p) override {
+    return real_.EnumPrinters(f, s, n, p);
+  }
+  bool EnumPrinters(uint32_t f, uint32_t s, uint32_t* n,
+                    std::vector<platform::PrinterInfo2>* p) override {
+    return real_.EnumPrinters(f, s, n, p);
+  }
+  bool OpenPrinter(const std::string& name, platform::PrinterHandle* h,
+                   const platform::PrinterDefaults* d) override {
+    return real_.OpenPrinter(name, h, d);
+  }
+  bool ClosePrinter(platform::PrinterHandle h) override { return real_.ClosePrinter(h); }
+  bool GetPrinter(platform::PrinterHandle h, uint32_t s, uint32_t* n,
+                  platform::PrinterInfo2* i) override {
+    return real_.GetPrinter(h, s, n, i);
+  }
+  bool GetPrinter(platform::PrinterHandle h, uint32_t s, uint32_t* n,
+                  platform::PrinterInfo5* i) override {
+    return real_.GetPrinter(h, s, n, i);
+  }
+  bool SetPrinter(platform::PrinterHandle h, const platform::PrinterInfo2& i, uint32_t c) override {
+    return real_.SetPrinter(h, i, c);
+  }
+  bool DeletePrinter(platform::PrinterHandle h) override { return real_.DeletePrinter(h); }
+  platform::PrinterHandle AddPrinter(const platform::PrinterInfo2& i) override {
+    return real_.AddPrinter(i);
+  }
+  bool AddPrinterDriver(uint32_t l, const platform::DriverInfo3& i) override {
+    return real_.AddPrinterDriver(l, i);
+  }
+  bool AddMonitor(const platform::MonitorInfo2& i) override { return real_.AddMonitor(i); }
+  bool GetPrinterDriverDirectory(const std::string& e, uint32_t s, uint32_t* n,
+                                 std::string* d) override {
+    return real_.GetPrinterDriverDirectory(e, s, n, d);
+  }
+  int32_t DocumentProperties(platform::PrinterHandle h, const std::string& d,
+                             std::vector<uint8_t>* o, const std::vector<uint8_t>* i,
+                             uint32_t m) override {
+    return real_.DocumentProperties(h, d, o, i, m);
+  }
+  uint32_t StartDocPrinter(platform::PrinterHandle h, const platform::DocInfo1& i) override {
+    return real_.StartDocPrinter(h, i);
+  }
+  bool WritePrinter(platform::PrinterHandle h, const void* d, uint32_t c, uint32_t* w) override {
+    beforeWrite_(++writes_);
+    return real_.WritePrinter(h, d, c, w);
+  }
+  bool EndDocPrinter(platform::PrinterHandle h) override { return real_.EndDocPrinter(h); }
+  bool AbortPrinter(platform::PrinterHandle h) override { return real_.AbortPrinter(h); }
+  bool GetJob(platform::PrinterHandle h, uint32_t j, uint32_t s, uint32_t* n,
+              platform::JobInfo2* i) override {
+    return real_.GetJob(h, j, s, n, i);
+  }
+  bool SetJob(platform::PrinterHandle h, uint32_t j, uint32_t c) override {
+    return real_.SetJob(h, j, c);
+  }
+  bool GetDefaultPrinter(std::string* n) override { return real_.GetDefaultPrinter(n); }
+  bool SetDefaultPrinter(const std::string& n) override { return real_.SetDefaultPrinter(n); }
+
+ private:
+  platform::Spooler& real_;
+  std::function<void(int)> beforeWrite_;
+  int writes_ = 0;
+  platform::ScopedServiceReplacement<platform::Spooler> slot_;
+};
+
+class PrnthredCupsTest : public PrnthredTest {
+ protected:
+  void SetUp() override {
+    cups_.RoutePortToSink("LPT1:");
+    testsupport::InstallTestPrinter("Lumetra QZ", "ORVELLA Color Lumetra QZ", "LPT1:");
+    host_.printerName = "Lumetra QZ";
+  }
+  testsupport::CupsSpoolerInUse cups_;
+};
+
+TEST_F(PrnthredCupsTest, CompressedPackageIsDownloadedWhole) {
+  const std::string data = Bytes(300000, 5);
+  host_.document = std::make_unique<TMyDocumentFile>(testsupport::WriteCompressed(
+      root_.File("pkg/firmware.qzf"), "[KV_DownLoad]\r\nFileFormat=QZF\r\n\x1A" + data));
+  ASSERT_EQ(host_.document->Status, kStatusSuccess);
+  Run();
+  EXPECT_EQ(host_.status, kStatusSuccess);
+  EXPECT_EQ(host_.positions.back(), 100);
+  const std::vector<std::string> jobs = cups_.Sink().WaitForJobs(1);
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(jobs[0], kPrologue + "Uf00300000*" + data + "Ug,1,0*");
+  EXPECT_EQ(StrayTempFiles(), 0u);
+}
+
+TEST_F(PrnthredCupsTest, JobCancelledFromOutsideIsNoSuccess) {
+  ASSERT_EQ(cups_.Scheduler().Command("cupsdisable Lumetra_QZ"), 0);  // the job waits
+  clock_.onSleep = [&](int sleep) {
+    if (sleep == 1) cups_.Scheduler().Command("cancel -a Lumetra_QZ");
+    if (sleep == 1000) worker_->Terminate();  // a guard: the loop must have ended long before
+  };
+  UsePackage(Bytes(5000), true);
+  Run();
+  EXPECT_EQ(host_.status, kStatusWriteFailed);
+  EXPECT_TRUE(cups_.Sink().WaitForJobs(1, std::chrono::seconds(1)).empty());
+}
+
+TEST_F(PrnthredCupsTest, SchedulerDyingMidJobFailsTheWrite) {
+  HookedSpooler spooler([&](int write) {
+    if (write == 300) ::kill(cups_.Scheduler().Pid(), SIGKILL);
+  });
+  UsePackage(Bytes(2000000), true);
+  const auto start = std::chrono::steady_clock::now();
+  Run();
+  EXPECT_EQ(host_.status, kStatusWriteFailed);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+  EXPECT_TRUE(host_.closed);
 }
 
 }  // namespace

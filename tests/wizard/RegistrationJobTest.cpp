@@ -5,7 +5,9 @@
 #include "classlib/TApplication.h"
 #include "classlib/TPrinter.h"
 #include "platform/CodePage.h"
+#include "platform/Profile.h"
 #include "tests/support/FakeSpooler.h"
+#include "tests/support/PrivateCups.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/TempRoot.h"
 #include "tests/support/TestPrinters.h"
@@ -202,18 +204,23 @@ TEST_F(SendingTest, FailedSendShowsTheMessageAndKeepsTheRecords) {
   struct Case {
     bool openFails;
     bool writeFails;
+    bool endFails;
     bool stringPresent;
     std::vector<std::string> calls;
   } cases[] = {
-      {true, false, true, {"open "}},
-      {false, true, true, {"open ", "start", "write 1", "end", "close"}},
-      {false, true, false, {"open ", "start", "write 1", "end", "close"}},
+      {true, false, false, true, {"open "}},
+      {false, true, false, true, {"open ", "start", "write 1", "end", "close"}},
+      // The last bytes reach the port when the job ends; the message is shown once.
+      {false, false, true, true, {"open ", "start", "write 1", "end", "close"}},
+      {false, true, true, true, {"open ", "start", "write 1", "end", "close"}},
+      {false, true, false, false, {"open ", "start", "write 1", "end", "close"}},  // string last
   };
   for (const Case& c : cases) {
     FakeSpooler spooler;
     ScriptedMessageBoxes boxes;
     spooler.openFails = c.openFails;
     spooler.failWriteNumber = c.writeFails ? 1 : 0;
+    spooler.endDocFails = c.endFails;
     if (!c.stringPresent) WizardStrings().Remove(kStringSendFailed);
     double registers[6] = {};
     AxisValues x = Axis(30, 1, 2, 20.0, 0.5, 0.5);
@@ -239,6 +246,26 @@ TEST_F(SendingTest, FailedSendShowsTheMessageAndKeepsTheRecords) {
 
 namespace {
 
+// A port that fails (here a full device) takes the job but not its bytes.
+TEST(RegistrationJobOnTheSpooler, AFailingPortIsAFailedSend) {
+  testsupport::TempRoot root;
+  ScriptedMessageBoxes boxes;
+  Application().Title = kTitle;
+  testsupport::InstallTestPrinter("Lumetra QZ", "ORVELLA Color Lumetra QZ", "LPT1:");
+  platform::profile().WriteString("Ports", "LPT1:", "/dev/full", "C:\\system.ini");
+  Printer().Refresh();
+  Printer().SetPrinterIndex(0);
+  double registers[6];
+  AxisValues x = Axis(30, 1, 2, 20.0, 0.5, 0.5);
+  AxisValues y = Axis(3, 4, 5, 1.0, 1.0, 1.0);
+  EXPECT_FALSE(SendRegistrationJob(registers, x, y, 0));
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0].text, platform::Utf8ToCp932("送信に失敗しました。"));
+  EXPECT_EQ(x.Current[0], 30);
+  EXPECT_EQ(x.Correction[0], 20.0);
+  EXPECT_EQ(y.Correction[2], 1.0);
+}
+
 TEST(RegistrationJobOnTheSpooler, BytesReachTheCurrentPrintersPort) {
   testsupport::TempRoot root;
   testsupport::InstallTestPrinter("Other", "Some Driver", "LPT2:");
@@ -254,6 +281,35 @@ TEST(RegistrationJobOnTheSpooler, BytesReachTheCurrentPrintersPort) {
   ASSERT_TRUE(SendRegistrationJob(registers, x, y, 1));
   EXPECT_EQ(testsupport::PortOutput("LPT1:"), BuildPatternJob(1) + expected);
   EXPECT_EQ(testsupport::PortOutput("LPT2:"), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RegistrationJobOnCups, BothJobsReachThePrinterOfTheCurrentQueue) {
+  testsupport::TempRoot root;
+  testsupport::CupsSpoolerInUse cups;
+  cups.RoutePortToSink("LPT1:");
+  testsupport::InstallTestPrinter("Other", "Some Driver", "LPT2:");
+  testsupport::InstallTestPrinter("Lumetra QZ", "ORVELLA Color Lumetra QZ", "LPT1:");
+  Printer().Refresh();
+  const TStringList& printers = Printer().Printers();
+  for (int i = 0; i < printers.Count(); ++i) {
+    if (printers.Strings(i) == "Lumetra QZ") Printer().SetPrinterIndex(i);
+  }
+  ASSERT_EQ(Printer().DeviceName(), "Lumetra QZ");
+  double registers[6];
+  AxisValues x = Axis(0, 0, 0, 1.5, -0.5, 0.25);
+  AxisValues y = Axis(0, 0, 0, 2.0, -8.0, 0.3);
+  const std::string expected = BuildRegistrationJob(registers, x, y, 1);
+  ASSERT_TRUE(SendPatternJob(1));
+  ASSERT_TRUE(SendRegistrationJob(registers, x, y, 1));
+  const std::vector<std::string> jobs = cups.Sink().WaitForJobs(2);
+  ASSERT_EQ(jobs.size(), 2u);
+  EXPECT_EQ(jobs[0], BuildPatternJob(1));
+  EXPECT_EQ(jobs[1], expected);
+  EXPECT_EQ(x.Correction[0], 0.0);  // the records took the values
 }
 
 }  // namespace

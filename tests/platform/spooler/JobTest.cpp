@@ -1,10 +1,14 @@
 // Raw jobs of the embedded spooler: bytes reaching the port, job records, abort and cancel.
 #include <gtest/gtest.h>
+#include <signal.h>
+
+#include <vector>
 
 #include "platform/ErrorCodes.h"
 #include "platform/LastError.h"
 #include "platform/spooler/Spooler.h"
 #include "tests/platform/spooler/SpoolerFixture.h"
+#include "tests/support/SpoolJobProcess.h"
 
 namespace spoolertest {
 namespace {
@@ -81,14 +85,43 @@ TEST_F(JobTest, MappedPortsWriteToTheirTargets) {
   EXPECT_EQ(testsupport::ReadFile(root_.File("OUT/lpt2.prn")), "before|Lab");
   EXPECT_EQ(testsupport::ReadFile(outside), "Usb");
 
+  // The job begins to print when it starts: a target that cannot be opened refuses it, and the
+  // writes that follow keep failing.
   const PrinterHandle handle = Open("Broken");
-  const uint32_t id = Start(handle);
-  EXPECT_FALSE(Write(handle, "lost"));
+  EXPECT_EQ(spooler().StartDocPrinter(handle, DocInfo1{"Job", "", "RAW"}), 0u);
   EXPECT_EQ(GetLastError(), kErrorFileNotFound);
-  JobInfo2 job;
-  ASSERT_TRUE(ReadJob(handle, id, &job));
-  EXPECT_EQ(job.status & kJobStatusError, kJobStatusError);
+  EXPECT_FALSE(Write(handle, "lost"));
+  EXPECT_EQ(GetLastError(), kErrorSplNoStartDoc);
+  EXPECT_FALSE(spooler().EndDocPrinter(handle));
   spooler().ClosePrinter(handle);
+}
+
+// A job smaller than the port buffer meets the port's failure when it ends.
+TEST_F(JobTest, AFailingPortFailsTheJobNoLaterThanItsEnd) {
+  MapPort("LPT1:", "/dev/full");
+  const PrinterHandle handle = Open("Office");
+  Start(handle);
+  EXPECT_TRUE(Write(handle, Pattern(10000)));
+  EXPECT_FALSE(spooler().EndDocPrinter(handle));
+  EXPECT_EQ(GetLastError(), kErrorDiskFull);
+  Start(handle);
+  EXPECT_FALSE(Write(handle, Pattern(100000)));  // more than the buffer: fails at once
+  EXPECT_EQ(GetLastError(), kErrorDiskFull);
+  spooler().ClosePrinter(handle);
+}
+
+TEST_F(JobTest, PortNameWithATrailByteLikeABackslashIsAPlainName) {
+  // "表示" in code page 932 is 95 5C 8E A6: its first trail byte is 0x5C.
+  const std::string port = "\x95\x5C\x8E\xA6:";
+  testsupport::WriteFile(root_.File("spool/ports.ini"),
+                         "[Ports]\r\nLPT1:=\r\n" + port + "=\r\n\r\n");
+  InstallPrinter("Display", port);
+  const PrinterHandle handle = Open("Display");
+  ASSERT_NE(spooler().StartDocPrinter(handle, DocInfo1{"Job", "", "RAW"}), 0u) << GetLastError();
+  ASSERT_TRUE(Write(handle, "to the port"));
+  ASSERT_TRUE(spooler().EndDocPrinter(handle));
+  spooler().ClosePrinter(handle);
+  EXPECT_EQ(testsupport::ReadFile(PortFile("\x95\x5C\x8E\xA6.out")), "to the port");
 }
 
 TEST_F(JobTest, ACharacterDeviceTakesTheJob) {
@@ -192,6 +225,110 @@ TEST_F(JobTest, OutputFileReplacesThePort) {
   ASSERT_TRUE(spooler().EndDocPrinter(handle));
   EXPECT_EQ(testsupport::ReadFile(root_.File("TEMP/job.prn")), "to the file");
   EXPECT_FALSE(testsupport::FileExists(PortFile("LPT1.out")));
+  spooler().ClosePrinter(handle);
+}
+
+// --- one job at a time per printer ---
+
+TEST_F(JobTest, AJobThatFindsThePrinterBusyWaitsWholeAndFollows) {
+  const PrinterHandle first = Open("Office");
+  const PrinterHandle second = Open("Office");
+  const std::string head = Pattern(70000);  // more than the port buffer: some reaches the port
+  const std::string waiting = testsupport::SpoolJobBytes(100000, 5);
+  Start(first, "First");
+  ASSERT_TRUE(Write(first, head));
+  const uint32_t id = Start(second, "Second");
+  ASSERT_TRUE(Write(second, waiting.substr(0, 512)));
+  JobInfo2 job;
+  ASSERT_TRUE(ReadJob(second, id, &job));
+  EXPECT_EQ(job.status, kJobStatusSpooling);
+  EXPECT_EQ(job.size, 512u);
+  ASSERT_TRUE(Write(second, waiting.substr(512)));
+  ASSERT_TRUE(spooler().EndDocPrinter(second));
+
+  // It waits: its record stays with its size, no printed bit, no pages; its bytes in spool/.
+  ASSERT_TRUE(ReadJob(first, id, &job));
+  EXPECT_EQ(job.status & kJobStatusPrinted, 0u);
+  EXPECT_EQ(job.size, waiting.size());
+  EXPECT_EQ(job.pagesPrinted, 0u);
+  EXPECT_EQ(job.document, "Second");
+  EXPECT_EQ(testsupport::ReadFile(root_.File("spool/queue/J" + std::to_string(id) + ".SPL")),
+            waiting);
+  EXPECT_EQ(testsupport::ReadFile(PortFile("LPT1.out")).find(waiting.substr(0, 64)),
+            std::string::npos);
+
+  ASSERT_TRUE(Write(first, "tail of the first"));
+  ASSERT_TRUE(spooler().EndDocPrinter(first));
+  ASSERT_TRUE(testsupport::WaitForEmptyQueue());
+  EXPECT_FALSE(ReadJob(second, id, &job));
+  EXPECT_EQ(GetLastError(), kErrorInvalidParameter);
+  EXPECT_EQ(testsupport::ReadFile(PortFile("LPT1.out")), head + "tail of the first" + waiting);
+  EXPECT_FALSE(testsupport::FileExists(root_.File("spool/queue/J" + std::to_string(id) + ".SPL")));
+  spooler().ClosePrinter(first);
+  spooler().ClosePrinter(second);
+}
+
+TEST_F(JobTest, CancellingAWaitingJobRemovesItAndItsSpoolFile) {
+  const PrinterHandle first = Open("Office");
+  const PrinterHandle second = Open("Office");
+  Start(first);
+  ASSERT_TRUE(Write(first, "first"));
+  const uint32_t id = Start(second);
+  ASSERT_TRUE(Write(second, "cancelled while it waits"));
+  ASSERT_TRUE(spooler().EndDocPrinter(second));
+  const std::string spoolFile = root_.File("spool/queue/J" + std::to_string(id) + ".SPL");
+  ASSERT_TRUE(testsupport::FileExists(spoolFile));
+  ASSERT_TRUE(spooler().SetJob(first, id, kJobControlCancel));
+  JobInfo2 job;
+  EXPECT_FALSE(ReadJob(second, id, &job));
+  EXPECT_FALSE(testsupport::FileExists(spoolFile));
+  ASSERT_TRUE(spooler().EndDocPrinter(first));
+  ASSERT_TRUE(testsupport::WaitForEmptyQueue());
+  EXPECT_EQ(testsupport::ReadFile(PortFile("LPT1.out")), "first");
+  spooler().ClosePrinter(first);
+  spooler().ClosePrinter(second);
+}
+
+// Two processes that each send 1 MB in 512-byte blocks to one printer at once.
+TEST_F(JobTest, JobsOfTwoProcessesReachThePortOneAfterTheOther) {
+  constexpr size_t kSize = 1 << 20;
+  const std::string a = testsupport::SpoolJobBytes(kSize, 1);
+  const std::string b = testsupport::SpoolJobBytes(kSize, 2);
+  for (int run = 0; run < 5; ++run) {
+    const std::string go = root_.File("go" + std::to_string(run));
+    const pid_t first = testsupport::StartSpoolJob({"Office", kSize, 1, go, ""});
+    const pid_t second = testsupport::StartSpoolJob({"Office", kSize, 2, go, ""});
+    testsupport::WriteFile(go, "");
+    EXPECT_EQ(testsupport::WaitForSpoolJob(first), 0);
+    EXPECT_EQ(testsupport::WaitForSpoolJob(second), 0);
+    const std::string port = testsupport::ReadFile(PortFile("LPT1.out"));
+    EXPECT_TRUE(port == a + b || port == b + a) << "run " << run << ": jobs mixed at the port";
+    ::unlink(PortFile("LPT1.out").c_str());
+  }
+}
+
+// The process that had the printer is gone mid-job: whoever follows the waiting job carries on.
+TEST_F(JobTest, AWaitingJobGoesOnWhenTheProcessAheadIsGone) {
+  const std::string hold = root_.File("hold");
+  const pid_t ahead = testsupport::StartSpoolJob({"Office", 100000, 1, "", hold});
+  ASSERT_TRUE(testsupport::WaitForFile(hold + ".started"));
+  const PrinterHandle handle = Open("Office");
+  const uint32_t id = Start(handle);
+  ASSERT_TRUE(Write(handle, "behind"));
+  ASSERT_TRUE(spooler().EndDocPrinter(handle));
+  JobInfo2 job;
+  ASSERT_TRUE(ReadJob(handle, id, &job));
+  ::kill(ahead, SIGKILL);
+  EXPECT_EQ(testsupport::WaitForSpoolJob(ahead), -1);
+  bool left = false;
+  for (int poll = 0; poll < 3000 && !left; ++poll) {
+    left = !ReadJob(handle, id, &job);
+    if (!left) ::usleep(10000);
+  }
+  EXPECT_TRUE(left);
+  const std::string port = testsupport::ReadFile(PortFile("LPT1.out"));
+  ASSERT_GE(port.size(), 6u);
+  EXPECT_EQ(port.substr(port.size() - 6), "behind");
   spooler().ClosePrinter(handle);
 }
 

@@ -76,6 +76,9 @@ TEST_F(PrinterTest, AddPrinterRefusesWhatTheOriginalRefuses) {
       {"unknown data type", [](PrinterInfo2& p) { p.dataType = "PCL"; }, 1804},
       {"empty name", [](PrinterInfo2& p) { p.printerName = ""; }, 1801},
       {"comma in the name", [](PrinterInfo2& p) { p.printerName = "A,B"; }, 1801},
+      // It could never be the default printer: the entry is one line of WIN.INI.
+      {"line feed in the name", [](PrinterInfo2& p) { p.printerName = "A\nB"; }, 1801},
+      {"carriage return in the name", [](PrinterInfo2& p) { p.printerName = "A\rB"; }, 1801},
   };
   for (const Case& c : cases) {
     PrinterInfo2 info = PrinterDescription("Second");

@@ -1,7 +1,9 @@
 // The store's text form: values keep every byte, sections keep their order.
 #include <gtest/gtest.h>
 
+#include "platform/SystemRoot.h"
 #include "platform/spooler/SpoolStore.h"
+#include "tests/support/TempRoot.h"
 
 namespace {
 
@@ -36,6 +38,18 @@ TEST(SpoolStoreTest, RecordsSurviveTheFileInOrder) {
   EXPECT_EQ(read[1].Get("Name"), "[Alpha]");
   EXPECT_EQ(read[2].Get("Name"), "x=y");
   EXPECT_EQ(read[2].Get("Missing"), "");
+}
+
+TEST(SpoolStoreTest, AChangeRemovesWhatAKilledWriterLeft) {
+  testsupport::TempRoot root;
+  const std::string leftover = platform::RootPath("spool") + "/printers.ini.~Qw3rty";
+  testsupport::WriteFile(leftover, "[Printer1]\r\nName=Ha");
+  ASSERT_TRUE(EditStore("printers.ini", [](StoreRecords& records) {
+    records.push_back({"Printer1", {{"Name", "Office"}}});
+    return true;
+  }));
+  EXPECT_FALSE(testsupport::FileExists(leftover));
+  EXPECT_EQ(ReadStore("printers.ini").size(), 1u);
 }
 
 TEST(SpoolStoreTest, HexRoundTrip) {

@@ -1,0 +1,70 @@
+// One raw job sent to a CUPS queue: Create-Job, then one document of format
+// application/vnd.cups-raw streamed over a connection of its own.
+//
+// The programs write in small blocks (512 bytes); they are gathered and sent in blocks of
+// kCupsBlockSize, since one request write per small block costs far more than the bytes.
+// A write that fails or times out fails the job: libcups may answer "continue" for a write that
+// the time limit cut short, so the connection's error state is checked after every block too.
+// A job cancelled from outside while its document still arrives is not told by the writes at
+// all, so its state is read at most once a second while writing and always before the job counts
+// as sent: a cancelled or aborted job fails with 63. Chosen here: a job that ends without a
+// single byte is cancelled at the scheduler, which takes no empty document, and counts as done.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/spooler/CupsConnection.h"
+
+namespace platform {
+
+class CupsJob {
+ public:
+  static constexpr size_t kCupsBlockSize = 64 * 1024;
+
+  // Creates the job on `queue` and opens its document; nullptr with the last error set.
+  static std::unique_ptr<CupsJob> Start(const std::string& queue, const std::string& document);
+  ~CupsJob();
+
+  uint32_t Id() const { return id_; }
+  const std::string& Queue() const { return queue_; }
+  uint64_t Bytes() const;
+
+  // False with the last error set: 63 once the job is cancelled, 1722 when the scheduler fails.
+  bool Write(const void* data, uint32_t count);
+  // Sends the rest and closes the document; false unless the scheduler has the whole job.
+  bool Finish();
+  // Cancels the job at the scheduler and drops the document.
+  void Cancel();
+  // Marks the job as cancelled by someone else; later writes fail with 63.
+  void MarkCancelled();
+
+ private:
+  CupsJob(std::string queue, uint32_t id);
+  bool SendBlock(const char* data, size_t count);
+  bool SendPending();
+  // False with 63 when the scheduler has cancelled or aborted the job.
+  bool StillWanted();
+
+  const std::string queue_;
+  const uint32_t id_;
+  CupsConnection connection_;
+  mutable std::mutex mutex_;
+  std::vector<char> pending_;
+  uint64_t bytes_ = 0;
+  bool open_ = false;  // the document is being sent
+  bool cancelled_ = false;
+  bool failed_ = false;
+  std::chrono::steady_clock::time_point lastCheck_;
+};
+
+// Whether the job has been cancelled or aborted at the scheduler (false when it cannot be read).
+bool CupsJobCancelled(uint32_t id);
+// Cancel-Job; false with the last error set.
+bool CancelCupsJob(uint32_t id);
+
+}  // namespace platform

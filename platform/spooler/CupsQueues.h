@@ -1,0 +1,56 @@
+// The queues of a CUPS scheduler as the programs see them: names, level-2 facts, ports and the
+// facts that this system's installer recorded for the queues it made.
+//
+// A CUPS queue name allows no blank, "/", "\", "?", "'", '"' or "#", while the programs name
+// printers in code page 932 with blanks ("ORVELLA Color Lumetra QZ"). A printer added through the
+// spooler gets the queue name of its UTF-8 name with each such character as "_", and the spooler
+// records the name it was given, with its driver, device mode and other facts CUPS does not keep,
+// in spool/cups-queues.ini. Chosen here: a queue shows the recorded name and facts only while
+// the scheduler still has the very queue that was recorded (the same printer-uuid); any other
+// queue shows its CUPS name (converted to code page 932) and printer-make-and-model as driver.
+//
+// Ports: the device URI "parallel:/dev/lpN" reads as "LPT<N+1>:", so that a parallel printer is
+// one to the printer list; any other device URI reads as itself. Going the other way, a port is
+// the target system.ini [Ports] maps it to: a URI as it stands, a device below /dev as
+// "parallel:<device>", another file as "file://<path>" (which a scheduler takes only with
+// FileDevice Yes); an unmapped "LPT<n>:" is "parallel:/dev/lp<n-1>", "COM<n>:" is
+// "serial:/dev/ttyS<n-1>".
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/spooler/Spooler.h"
+
+namespace platform {
+
+struct CupsQueue {
+  std::string queue;  // the CUPS queue name, UTF-8
+  std::string uuid;
+  std::string deviceUri;
+  bool isDefault = false;
+  PrinterInfo2 info;  // as the programs read it; printerName is the name they use
+};
+
+// Every queue of the scheduler in one request, with the recorded facts merged in; false with the
+// last error set when the scheduler does not answer.
+bool ReadCupsQueues(std::vector<CupsQueue>* queues);
+
+// The CUPS queue name for a printer name of the programs.
+std::string CupsQueueName(const std::string& printerName);
+
+// "LPT<N+1>:" for "parallel:/dev/lpN", else the URI itself.
+std::string PortFromDeviceUri(const std::string& deviceUri);
+// The device URI for a port name or URI; false with 1796 when the port names none.
+bool DeviceUriForPort(const std::string& port, std::string* deviceUri);
+// A text that is a URI ("scheme:..." with a scheme of two letters or more), not a port name.
+bool IsDeviceUri(const std::string& text);
+
+// The recorded facts of the queue (section kept), or removes them (`info` nullptr).
+bool RecordCupsQueue(const std::string& queue, const std::string& uuid, const PrinterInfo2* info);
+
+// The queue's printer-uuid, read from the scheduler; empty when it cannot be read.
+std::string ReadQueueUuid(const std::string& queue);
+
+}  // namespace platform

@@ -1,0 +1,263 @@
+// Printers, handles and the default printer of the CUPS spooler.
+#include "platform/spooler/CupsSpooler.h"
+
+#include <algorithm>
+
+#include "platform/CodePage.h"
+#include "platform/ErrorCodes.h"
+#include "platform/LastError.h"
+#include "platform/Profile.h"
+#include "platform/SystemRoot.h"
+#include "platform/spooler/CupsPrinterWatch.h"
+#include "platform/spooler/SettingsChange.h"
+#include "platform/spooler/SpoolRecords.h"
+#include "platform/spooler/SpoolerService.h"
+
+namespace platform {
+
+namespace {
+
+bool Running() { return SpoolerServiceRunning() || Fail(kRpcServerUnavailable); }
+
+PrinterInfo5 Level5(const PrinterInfo2& info) {
+  PrinterInfo5 level5;
+  level5.printerName = info.printerName;
+  level5.portName = info.portName;
+  level5.attributes = info.attributes;
+  return level5;
+}
+
+bool Listed(const CupsQueue& queue, uint32_t flags) {
+  return (flags & (kPrinterEnumLocal | kPrinterEnumConnections)) != 0 ||
+         ((flags & kPrinterEnumDefault) != 0 && queue.isDefault);
+}
+
+// Hands records to a caller's buffer of `bufferSize` bytes as the original does.
+template <typename Record>
+bool FitRecords(std::vector<Record> records, uint32_t bufferSize, uint32_t* needed,
+                std::vector<Record>* out) {
+  uint64_t total = 0;
+  for (const Record& record : records) total += NeededBytes(record);
+  *needed = static_cast<uint32_t>(std::min<uint64_t>(total, UINT32_MAX));
+  out->clear();
+  if (total > bufferSize) return Fail(kErrorInsufficientBuffer);
+  *out = std::move(records);
+  return true;
+}
+
+template <typename Record>
+bool FitRecord(Record record, uint32_t bufferSize, uint32_t* needed, Record* out) {
+  *needed = NeededBytes(record);
+  if (*needed > bufferSize) return Fail(kErrorInsufficientBuffer);
+  *out = std::move(record);
+  return true;
+}
+
+}  // namespace
+
+CupsSpooler::CupsSpooler(Spooler& store) : store_(store) {}
+
+CupsSpooler::~CupsSpooler() = default;
+
+bool CupsSpooler::Owns(PrinterHandle handle) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return handles_.count(handle) != 0;
+}
+
+std::shared_ptr<CupsSpooler::Handle> CupsSpooler::Find(PrinterHandle handle) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const auto found = handles_.find(handle);
+  if (found == handles_.end()) return Fail(kErrorInvalidHandle), nullptr;
+  return found->second;
+}
+
+PrinterHandle CupsSpooler::Register(std::shared_ptr<Handle> handle) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const PrinterHandle id = nextHandle_++;
+  handles_.emplace(id, std::move(handle));
+  return id;
+}
+
+const CupsQueue* CupsSpooler::Facts::Find(const std::string& name) const {
+  if (name.empty()) return nullptr;
+  for (const std::string& key : {FoldCase(name), FoldCase(CupsQueueName(name))}) {
+    const auto found = byName.find(key);
+    if (found != byName.end()) return &queues[found->second];
+  }
+  return nullptr;
+}
+
+CupsSpooler::FactsPtr CupsSpooler::Queues(bool fresh) {
+  // Facts belong to one scheduler and to the records of one root.
+  const CupsServer server = SchedulerAddress();
+  const std::string source =
+      server.host + ':' + std::to_string(server.port) + '\n' + RootDirectory();
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!fresh && facts_ && factsSource_ == source &&
+        std::chrono::steady_clock::now() - factsRead_ < kFactsLifetime) {
+      return facts_;
+    }
+  }
+  auto facts = std::make_shared<Facts>();
+  if (!ReadCupsQueues(&facts->queues)) return nullptr;
+  // Shown names first: a shown name wins over another queue's CUPS name.
+  for (size_t i = 0; i < facts->queues.size(); ++i) {
+    facts->byName.emplace(FoldCase(facts->queues[i].info.printerName), i);
+  }
+  for (size_t i = 0; i < facts->queues.size(); ++i) {
+    facts->byName.emplace(FoldCase(facts->queues[i].queue), i);
+  }
+  std::lock_guard<std::mutex> lock(mutex_);
+  facts_ = std::move(facts);
+  factsSource_ = source;
+  factsRead_ = std::chrono::steady_clock::now();
+  return facts_;
+}
+
+void CupsSpooler::ForgetFacts() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  facts_.reset();
+}
+
+bool CupsSpooler::ReadQueue(const Handle& handle, CupsQueue* queue) {
+  const FactsPtr facts = Queues();
+  if (!facts) return false;
+  const auto found = facts->byName.find(FoldCase(handle.queue));
+  if (found == facts->byName.end() ||
+      !EqualsNoCase(facts->queues[found->second].queue, handle.queue)) {
+    return Fail(kErrorInvalidPrinterName);
+  }
+  *queue = facts->queues[found->second];
+  queue->info.jobs = JobsOf(queue->queue);
+  return true;
+}
+
+uint32_t CupsSpooler::JobsOf(const std::string& queue) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  uint32_t count = 0;
+  for (const auto& [id, running] : running_) {
+    const auto job = running.lock();
+    count += job && EqualsNoCase(job->Queue(), queue);
+  }
+  return count;
+}
+
+void CupsSpooler::StartWatch() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!watch_) watch_ = std::make_unique<CupsPrinterWatch>();
+}
+
+bool CupsSpooler::EnumPrinters(uint32_t flags, uint32_t bufferSize, uint32_t* needed,
+                               std::vector<PrinterInfo5>* printers) {
+  *needed = 0;
+  const FactsPtr facts = Running() ? Queues() : nullptr;
+  if (!facts) return false;
+  StartWatch();
+  std::vector<PrinterInfo5> records;
+  for (const CupsQueue& queue : facts->queues) {
+    if (Listed(queue, flags)) records.push_back(Level5(queue.info));
+  }
+  return FitRecords(std::move(records), bufferSize, needed, printers);
+}
+
+bool CupsSpooler::EnumPrinters(uint32_t flags, uint32_t bufferSize, uint32_t* needed,
+                               std::vector<PrinterInfo2>* printers) {
+  *needed = 0;
+  const FactsPtr facts = Running() ? Queues() : nullptr;
+  if (!facts) return false;
+  StartWatch();
+  std::vector<PrinterInfo2> records;
+  for (const CupsQueue& queue : facts->queues) {
+    if (!Listed(queue, flags)) continue;
+    records.push_back(queue.info);
+    records.back().jobs = JobsOf(queue.queue);
+  }
+  return FitRecords(std::move(records), bufferSize, needed, printers);
+}
+
+bool CupsSpooler::OpenPrinter(const std::string& name, PrinterHandle* handle,
+                              const PrinterDefaults* defaults) {
+  *handle = 0;
+  FactsPtr facts = Running() ? Queues() : nullptr;
+  if (!facts) return false;
+  const CupsQueue* queue = facts->Find(name);
+  if (queue == nullptr && !name.empty()) {
+    // It may have been added since the facts were read.
+    facts = Queues(true);
+    if (!facts) return false;
+    queue = facts->Find(name);
+  }
+  if (queue == nullptr) return Fail(kErrorInvalidPrinterName);
+  auto opened = std::make_shared<Handle>();
+  opened->queue = queue->queue;
+  opened->access = kPrinterAccessUse;
+  if (defaults != nullptr) {
+    if (defaults->dataType && !EqualsNoCase(*defaults->dataType, kDataTypeRaw)) {
+      return Fail(kErrorInvalidDatatype);
+    }
+    if (defaults->dataType) opened->dataType = *defaults->dataType;
+    if (defaults->desiredAccess != 0) opened->access = defaults->desiredAccess;
+  }
+  *handle = Register(std::move(opened));
+  return true;
+}
+
+bool CupsSpooler::ClosePrinter(PrinterHandle handle) {
+  if (!Find(handle)) return false;
+  EndJob(handle, false);
+  std::lock_guard<std::mutex> lock(mutex_);
+  handles_.erase(handle);
+  return true;
+}
+
+bool CupsSpooler::GetPrinter(PrinterHandle handle, uint32_t bufferSize, uint32_t* needed,
+                             PrinterInfo2* info) {
+  *needed = 0;
+  const auto opened = Find(handle);
+  CupsQueue queue;
+  if (!opened || !Running() || !ReadQueue(*opened, &queue)) return false;
+  return FitRecord(std::move(queue.info), bufferSize, needed, info);
+}
+
+bool CupsSpooler::GetPrinter(PrinterHandle handle, uint32_t bufferSize, uint32_t* needed,
+                             PrinterInfo5* info) {
+  *needed = 0;
+  const auto opened = Find(handle);
+  CupsQueue queue;
+  if (!opened || !Running() || !ReadQueue(*opened, &queue)) return false;
+  return FitRecord(Level5(queue.info), bufferSize, needed, info);
+}
+
+bool CupsSpooler::GetDefaultPrinter(std::string* name) {
+  const FactsPtr facts = Running() ? Queues() : nullptr;
+  if (!facts) return false;
+  for (const CupsQueue& queue : facts->queues) {
+    if (queue.isDefault) {
+      *name = queue.info.printerName;
+      return true;
+    }
+  }
+  return Fail(kErrorFileNotFound);
+}
+
+bool CupsSpooler::MakeDefault(const std::string& queue) {
+  CupsConnection connection;
+  const bool made = connection.Do(NewRequest(IPP_OP_CUPS_SET_DEFAULT, queue), "/admin/") != nullptr;
+  ForgetFacts();
+  return made;
+}
+
+bool CupsSpooler::SetDefaultPrinter(const std::string& name) {
+  const FactsPtr facts = Running() ? Queues(true) : nullptr;
+  if (!facts) return false;
+  const CupsQueue* queue = facts->Find(name);
+  if (queue == nullptr) return Fail(kErrorInvalidPrinterName);
+  if (!MakeDefault(queue->queue)) return false;
+  const std::string port = queue->info.portName.substr(0, queue->info.portName.find(','));
+  const std::string entry = queue->info.printerName + "," + kPrintProcessorWinPrint + "," + port;
+  return profile().WriteString("windows", "device", entry, kSystemProfile) &&
+         BroadcastSettingChange();
+}
+
+}  // namespace platform
