@@ -13,7 +13,17 @@ std::atomic<TMessageBoxHost*> installed{nullptr};
 
 }  // namespace
 
-int UnattendedAnswer(uint32_t style) { return (style & 0xF) == MB_YESNO ? IDYES : IDOK; }
+int UnattendedAnswer(uint32_t style) {
+  const bool second = (style & 0xF00) == MB_DEFBUTTON2;
+  switch (style & 0xF) {
+    case MB_OKCANCEL:
+      return second ? IDCANCEL : IDOK;
+    case MB_YESNO:
+      return second ? IDNO : IDYES;
+    default:
+      return IDOK;
+  }
+}
 
 TMessageBoxHost& MessageBoxes() {
   static UnattendedHost unattended;

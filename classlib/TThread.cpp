@@ -10,10 +10,17 @@ void TThread::SetDispatcher(TThreadDispatcher* replacement) { dispatcher.store(r
 
 void TThread::Resume() {
   std::lock_guard<std::mutex> lock(joinMutex_);
-  if (!thread_.joinable() && !Finished()) thread_ = std::thread(&TThread::Run, this);
+  if (thread_.joinable() || Finished()) return;
+  started_.store(true, std::memory_order_release);
+  thread_ = std::thread(&TThread::Run, this);
 }
 
 void TThread::WaitFor() {
+  // Served outside the join lock: a call run meanwhile may itself wait for this thread.
+  TThreadDispatcher* ui = dispatcher.load();
+  if (ui != nullptr && started_.load(std::memory_order_acquire) && ui->IsDispatchThread()) {
+    ui->ServeUntil([this] { return Finished(); });
+  }
   std::lock_guard<std::mutex> lock(joinMutex_);
   if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
 }
@@ -34,4 +41,5 @@ void TThread::Run() {
   }
   if (onTerminate_) Synchronize(onTerminate_);
   finished_.store(true, std::memory_order_release);
+  if (TThreadDispatcher* ui = dispatcher.load()) ui->Wake();
 }

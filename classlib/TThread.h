@@ -4,6 +4,10 @@
 // sets a flag that Execute polls. Synchronize() hands a call to the UI thread and waits for it;
 // after Execute returns, the termination handler runs the same way. The UI thread is reached
 // through a dispatcher that the Qt layer installs; without one, calls run inline on the worker.
+//
+// WaitFor on the UI thread keeps serving the calls that workers hand over while it waits: a
+// worker blocked inside Synchronize (or about to run its termination handler) would otherwise
+// never end, and a program that waits for its worker on the way out would hang.
 #pragma once
 
 #include <atomic>
@@ -17,6 +21,11 @@ class TThreadDispatcher {
  public:
   virtual ~TThreadDispatcher() = default;
   virtual void Invoke(const std::function<void()>& call) = 0;
+  // True on the thread that runs the handed-over calls.
+  virtual bool IsDispatchThread() const { return false; }
+  // On that thread: runs handed-over calls until `done` holds. Wake() makes it look again.
+  virtual void ServeUntil(const std::function<bool()>& done) { (void)done; }
+  virtual void Wake() {}
 };
 
 class TThread {
@@ -50,6 +59,7 @@ class TThread {
 
   std::thread thread_;
   std::mutex joinMutex_;
+  std::atomic<bool> started_{false};
   std::atomic<bool> terminated_{false};
   std::atomic<bool> finished_{false};
   std::function<void()> onTerminate_;

@@ -17,6 +17,7 @@ namespace {
 
 constexpr uint32_t kButtonsMask = 0xF;
 constexpr uint32_t kIconMask = 0xF0;
+constexpr uint32_t kDefaultButtonMask = 0xF00;
 
 QMessageBox::Icon IconFor(uint32_t style) {
   switch (style & kIconMask) {
@@ -33,7 +34,8 @@ QMessageBox::Icon IconFor(uint32_t style) {
   }
 }
 
-// The buttons in the order shown, the first being the default; labels as on a Japanese system.
+// The buttons in the order shown, the first being the default unless the style names the second;
+// labels as on a Japanese system.
 void AddButtons(QMessageBox& box, uint32_t style) {
   struct Button {
     QMessageBox::StandardButton button;
@@ -50,7 +52,8 @@ void AddButtons(QMessageBox& box, uint32_t style) {
   for (const Button& b : buttons) {
     box.addButton(b.button)->setText(QString::fromUtf8(b.label));
   }
-  box.setDefaultButton(buttons.front().button);
+  const bool second = (style & kDefaultButtonMask) == MB_DEFBUTTON2 && buttons.size() > 1;
+  box.setDefaultButton(buttons[second ? 1 : 0].button);
 }
 
 int AnswerFor(int pressed) {

@@ -78,6 +78,13 @@ class QtMessageBoxHostTest : public QObject {
     QTest::newRow("OK/Cancel, question, OK")
         << uint(MB_OKCANCEL | MB_ICONQUESTION) << int(QMessageBox::Question) << okCancel << "OK"
         << "OK" << IDOK;
+    QTest::newRow("OK/Cancel, Cancel the default, OK")
+        << uint(MB_OKCANCEL | MB_DEFBUTTON2 | MB_ICONQUESTION | MB_HELP)
+        << int(QMessageBox::Question) << QStringList{"OK", "キャンセル", "ヘルプ"} << "キャンセル"
+        << "OK" << IDOK;
+    QTest::newRow("Yes/No, No the default, No")
+        << uint(MB_YESNO | MB_DEFBUTTON2) << int(QMessageBox::NoIcon) << yesNo << "いいえ(&N)"
+        << "いいえ(&N)" << IDNO;
     QTest::newRow("OK/Cancel, Escape")
         << uint(MB_OKCANCEL) << int(QMessageBox::NoIcon) << okCancel << "OK"
         << "Esc" << IDCANCEL;

@@ -1,0 +1,30 @@
+#include "updater/KestrupProgram.h"
+
+#include <QApplication>
+
+#include "classlib/TApplication.h"
+#include "classlib/qt/QtProgram.h"
+#include "classlib/qt/QtThreadDispatcher.h"
+#include "platform/System.h"
+#include "updater/DlgMsgForm.h"
+#include "updater/PrnviewForm.h"
+#include "updater/Unit1Download.h"
+#include "updater/Unit1Form.h"
+#include "updater/UpdaterStrings.h"
+
+int RunKestrup(std::vector<std::string> arguments) {
+  QtProgram program(kUpdaterProgram);
+  Application().Title = UpdaterTitle();
+  // A second start has asked the first one to bring its window to the top.
+  if (!program.StartSingleInstance()) return 1;
+  Application().HelpFile = platform::system().GetProgramDirectory(kUpdaterProgram) + kHelpFileName;
+  InstallUpdaterHelp();
+  QtThreadDispatcher uiThread;
+  MainWindowForm window(std::move(arguments));
+  program.SetRaiseTarget([&window] { return &window; });
+  TMainWindowDownloadHost downloadHost(window.Logic());
+  TfrmPrntView progressDialog(downloadHost, &window);
+  TDlgMsgBox messageDialog(&window);
+  window.show();
+  return QApplication::exec();
+}
