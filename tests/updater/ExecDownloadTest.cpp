@@ -120,7 +120,7 @@ class ExecDownloadTest : public testsupport::MainWindowFixture {
 };
 
 TEST_F(ExecDownloadTest, SuccessfulWrappedDownloadToAModelThatTakesTheCommand) {
-  InstallTestPrinter(kQueue, kModelDriver, "LPT1:");
+  ASSERT_TRUE(InstallTestPrinter(kQueue, kModelDriver, "LPT1:"));
   const std::string data = Firmware(5000);
   const std::string package = FirmwarePackage(data);
   TfrmMain& window = Ready(package, kQueue);
@@ -151,8 +151,8 @@ TEST_F(ExecDownloadTest, SuccessfulWrappedDownloadToAModelThatTakesTheCommand) {
 }
 
 TEST_F(ExecDownloadTest, TheSelectedRowIsReadAfterTheBoxes) {
-  InstallTestPrinter("A on LPT1", kModelDriver, "LPT1:");
-  InstallTestPrinter("B on LPT2", kModelDriver, "LPT2:");
+  ASSERT_TRUE(InstallTestPrinter("A on LPT1", kModelDriver, "LPT1:"));
+  ASSERT_TRUE(InstallTestPrinter("B on LPT2", kModelDriver, "LPT2:"));
   TfrmMain& window = Ready(FirmwarePackage(Firmware(100)), "A on LPT1");
   // While the confirmation is open, queue A is removed and the list rebuilt: B is selected.
   dialog_.whileOpen = [&] {
@@ -172,7 +172,7 @@ TEST_F(ExecDownloadTest, TheSelectedRowIsReadAfterTheBoxes) {
 }
 
 TEST_F(ExecDownloadTest, CancelAtTheConfirmationChangesNothing) {
-  InstallTestPrinter(kQueue, kModelDriver, "LPT1:");
+  ASSERT_TRUE(InstallTestPrinter(kQueue, kModelDriver, "LPT1:"));
   TfrmMain& window = Ready(FirmwarePackage(Firmware(100)), kQueue);
   window.InitializeMemory = 0;
   dialog_.Script({2, true});  // the person ticks the box, then cancels
@@ -186,7 +186,7 @@ TEST_F(ExecDownloadTest, CancelAtTheConfirmationChangesNothing) {
 }
 
 TEST_F(ExecDownloadTest, ClearedCheckBoxKeepsTheSettingsMemory) {
-  InstallTestPrinter(kQueue, kModelDriver, "LPT1:");
+  ASSERT_TRUE(InstallTestPrinter(kQueue, kModelDriver, "LPT1:"));
   const std::string data = Firmware(700);
   TfrmMain& window = Ready(FirmwarePackage(data), kQueue);
   dialog_.Script({1, false});
@@ -204,7 +204,7 @@ TEST_F(ExecDownloadTest, ClearedCheckBoxKeepsTheSettingsMemory) {
 }
 
 TEST_F(ExecDownloadTest, NoPackageChosen) {
-  InstallTestPrinter(kQueue, kModelDriver, "LPT1:");
+  ASSERT_TRUE(InstallTestPrinter(kQueue, kModelDriver, "LPT1:"));
   TfrmMain& window = Ready("", kQueue);
   window.ExecDownload();
   EXPECT_TRUE(dialog_.shown.empty());
@@ -229,11 +229,11 @@ TEST_F(ExecDownloadTest, NoRowSelectedIsReportedAfterBothBoxes) {
 TEST_F(ExecDownloadTest, FitnessWarningsInTheirOrder) {
   // "Model Y" shows the model's icon but takes no download command.
   SetSetting(kDriverTableSection, "Model Y", std::string("1"));
-  InstallTestPrinter("Unknown driver", "Some Other Driver", "LPT1:");
-  InstallTestPrinter("Unknown on two ports", "Some Other Driver", "LPT1:,LPT2:");
-  InstallTestPrinter("Model on two ports", kModelDriver, "LPT1:,LPT2:");
-  InstallTestPrinter("Model Y on COM1", "Model Y", "COM1:");
-  InstallTestPrinter("Generic on LPT1", kGenericDriver, "LPT1:");
+  ASSERT_TRUE(InstallTestPrinter("Unknown driver", "Some Other Driver", "LPT1:"));
+  ASSERT_TRUE(InstallTestPrinter("Unknown on two ports", "Some Other Driver", "LPT1:,LPT2:"));
+  ASSERT_TRUE(InstallTestPrinter("Model on two ports", kModelDriver, "LPT1:,LPT2:"));
+  ASSERT_TRUE(InstallTestPrinter("Model Y on COM1", "Model Y", "COM1:"));
+  ASSERT_TRUE(InstallTestPrinter("Generic on LPT1", kGenericDriver, "LPT1:"));
   const struct {
     const char* queue;
     const std::string& warning;
@@ -271,7 +271,7 @@ TEST_F(ExecDownloadTest, FitnessWarningsInTheirOrder) {
 }
 
 TEST_F(ExecDownloadTest, WithMessagesOffOnlyTheConfirmationIsShown) {
-  InstallTestPrinter("Unknown driver", "Some Other Driver", "LPT1:");
+  ASSERT_TRUE(InstallTestPrinter("Unknown driver", "Some Other Driver", "LPT1:"));
   const std::string data = Firmware(200);
   TfrmMain& window = Ready(FirmwarePackage(data), "Unknown driver", {"/NM"});
   window.ExecDownload();
@@ -283,7 +283,7 @@ TEST_F(ExecDownloadTest, WithMessagesOffOnlyTheConfirmationIsShown) {
 }
 
 TEST_F(ExecDownloadTest, AbortWhileSpooling) {
-  InstallTestPrinter(kQueue, kModelDriver, "LPT1:");
+  ASSERT_TRUE(InstallTestPrinter(kQueue, kModelDriver, "LPT1:"));
   TfrmMain& window = Ready(FirmwarePackage(Firmware(5000)), kQueue);
   // The queue was listed from the embedded spooler; the job goes to one that holds the worker.
   testsupport::FakeSpooler spooler;
@@ -308,7 +308,7 @@ TEST_F(ExecDownloadTest, AbortWhileSpooling) {
 }
 
 TEST_F(ExecDownloadTest, PackageThatFailedToLoad) {
-  InstallTestPrinter(kQueue, kModelDriver, "LPT1:");
+  ASSERT_TRUE(InstallTestPrinter(kQueue, kModelDriver, "LPT1:"));
   TfrmMain& window = Ready(root_.File("pkg/MISSING.QZF"), kQueue);
   // The progress dialog stays open at its end state until the person closes it.
   bool endStateShown = false;
@@ -328,7 +328,7 @@ TEST_F(ExecDownloadTest, PackageThatFailedToLoad) {
 }
 
 TEST_F(ExecDownloadTest, BareDownloadAsksToWaitForThePanel) {
-  InstallTestPrinter(kQueue, kModelDriver, "LPT1:");
+  ASSERT_TRUE(InstallTestPrinter(kQueue, kModelDriver, "LPT1:"));
   const std::string data = Firmware(100);
   TfrmMain& window = Ready(FirmwarePackage(data), kQueue, {"/NC"});
   window.ExecDownload();
@@ -339,7 +339,7 @@ TEST_F(ExecDownloadTest, BareDownloadAsksToWaitForThePanel) {
 }
 
 TEST_F(ExecDownloadTest, ModelWithoutTheCommandAsksToWaitForThePanel) {
-  InstallTestPrinter("Generic on LPT1", kGenericDriver, "LPT1:");
+  ASSERT_TRUE(InstallTestPrinter("Generic on LPT1", kGenericDriver, "LPT1:"));
   const std::string data = Firmware(100);
   TfrmMain& window = Ready(Package("G.QZF", "[KV_DownLoad]\r\nFileFormat=QZF\r\nDownLoadPrinter=" +
                                                 kGenericDriver + "\r\n\x1A" + data),
@@ -350,7 +350,7 @@ TEST_F(ExecDownloadTest, ModelWithoutTheCommandAsksToWaitForThePanel) {
 }
 
 TEST_F(ExecDownloadTest, AutomaticModeRunsOnceWithMessagesOff) {
-  InstallTestPrinter(kQueue, kModelDriver, "LPT1:");
+  ASSERT_TRUE(InstallTestPrinter(kQueue, kModelDriver, "LPT1:"));
   SetSetting("KESTRUP.INI", "Appearance", std::string("0"));
   const std::string data = Firmware(300);
   TfrmMain& window = Ready(FirmwarePackage(data), kQueue, {root_.File("pkg/V210.QZF")});

@@ -83,7 +83,7 @@ class Unit1FormTest : public QObject {
   }
 
   void firstStartSeedsTheTableAndClosingSavesPlaceAndColumns() {
-    ASSERT_TRUE(InstallTestPrinter("QZ", kModelDriver, "LPT1:"));
+    QVERIFY(InstallTestPrinter("QZ", kModelDriver, "LPT1:"));
     auto form = std::make_unique<MainWindowForm>(std::vector<std::string>{});
     QCOMPARE(form->windowTitle(), QStringLiteral("ORVELLA Color Lumetra QZﾊﾞｰｼﾞｮﾝｱｯﾌﾟ"));
     QCOMPARE(PanelText(form.get(), "lblFileName"), QStringLiteral("本体制御ソフトウェア"));
@@ -234,9 +234,9 @@ class Unit1FormTest : public QObject {
   }
 
   void selectionKeptAcrossRefreshAndDefaultRowWhenItDisappears() {
-    ASSERT_TRUE(InstallTestPrinter("Zeta", kModelDriver, "LPT1:"));
-    ASSERT_TRUE(InstallTestPrinter("Alpha", kModelDriver, "LPT1:"));
-    ASSERT_TRUE(InstallTestPrinter("Mid", kModelDriver, "LPT1:"));
+    QVERIFY(InstallTestPrinter("Zeta", kModelDriver, "LPT1:"));
+    QVERIFY(InstallTestPrinter("Alpha", kModelDriver, "LPT1:"));
+    QVERIFY(InstallTestPrinter("Mid", kModelDriver, "LPT1:"));
     QVERIFY(platform::spooler().SetDefaultPrinter("Alpha"));
     MainWindowForm form({});
     form.show();
@@ -261,10 +261,9 @@ class Unit1FormTest : public QObject {
   }
 
   void screenshotWithThreeQueuesOneDimmedAndAnOpenedPackage() {
-    ASSERT_TRUE(
-        InstallTestPrinter(platform::Utf8ToCp932("カラーレーザー 2F"), kModelDriver, "LPT1:"));
-    ASSERT_TRUE(InstallTestPrinter(platform::Utf8ToCp932("ﾓﾉｸﾛ事務所"), kGenericDriver, "COM1:"));
-    ASSERT_TRUE(InstallTestPrinter("Office QZ", kModelDriver, "LPT2:"));
+    QVERIFY(InstallTestPrinter(platform::Utf8ToCp932("カラーレーザー 2F"), kModelDriver, "LPT1:"));
+    QVERIFY(InstallTestPrinter(platform::Utf8ToCp932("ﾓﾉｸﾛ事務所"), kGenericDriver, "COM1:"));
+    QVERIFY(InstallTestPrinter("Office QZ", kModelDriver, "LPT2:"));
     QVERIFY(platform::spooler().SetDefaultPrinter("Office QZ"));
     const std::string path = root_->File("pkg/V210.QZF");
     testsupport::WriteFile(

@@ -110,7 +110,7 @@ class MainWindowFormTest : public QObject {
 
   void init() {
     root_ = std::make_unique<testsupport::TempRoot>();
-    ASSERT_TRUE(testsupport::InstallTestPrinter("QZ", "ORVELLA Color Lumetra QZ", "LPT1:"));
+    QVERIFY(testsupport::InstallTestPrinter("QZ", "ORVELLA Color Lumetra QZ", "LPT1:"));
     // The default printer, so that the printer page starts with it chosen.
     QVERIFY(platform::spooler().SetDefaultPrinter("QZ"));
     Printer().Refresh();
@@ -234,7 +234,7 @@ class MainWindowFormTest : public QObject {
     frmMain.Driver().SetPages(set);
     QVERIFY(platform::BroadcastSettingChange());
     QTRY_COMPARE(printerPage.refreshes, 1);
-    ASSERT_TRUE(testsupport::InstallTestPrinter("QZ 2", "Color Lumetra QZ", "LPT2:"));
+    QVERIFY(testsupport::InstallTestPrinter("QZ 2", "Color Lumetra QZ", "LPT2:"));
     QTRY_VERIFY(printerPage.refreshes >= 2);
   }
 

@@ -119,8 +119,8 @@ class OffsetPagesFormTest : public QObject {
   // --- step 2 ---
 
   void thePrinterPageOffersThisPrintersQueues() {
-    ASSERT_TRUE(InstallTestPrinter("Other", "Some Driver", "LPT2:"));
-    ASSERT_TRUE(InstallTestPrinter("Lumetra", "Color Lumetra QZ", "LPT1:"));
+    QVERIFY(InstallTestPrinter("Other", "Some Driver", "LPT2:"));
+    QVERIFY(InstallTestPrinter("Lumetra", "Color Lumetra QZ", "LPT1:"));
     MakeDefault("Lumetra");
     auto page = CreatePage<TfrmOffset2>();
     QCOMPARE(page->lblStepTitle->text(), QStringLiteral("■色ズレ調整印刷・現在の調整状態の確認"));
@@ -153,12 +153,12 @@ class OffsetPagesFormTest : public QObject {
   }
 
   void theListIsRebuiltWhenPrintersChange() {
-    ASSERT_TRUE(InstallTestPrinter("Other", "Some Driver", "LPT2:"));
+    QVERIFY(InstallTestPrinter("Other", "Some Driver", "LPT2:"));
     MakeDefault("Other");
     auto page = CreatePage<TfrmOffset2>();
     QCOMPARE(page->cmbPrinters->count(), 0);
     QCOMPARE(page->ModelSelector(), -1);  // no model chosen yet
-    ASSERT_TRUE(InstallTestPrinter("Lumetra", "ORVELLA Color Lumetra QZ", "LPT1:"));
+    QVERIFY(InstallTestPrinter("Lumetra", "ORVELLA Color Lumetra QZ", "LPT1:"));
     page->RefreshPrinterList();  // what the driver does on a settings change, shown or not
     QCOMPARE(Items(page->cmbPrinters), QStringList({"Lumetra, on LPT1:"}));
     QCOMPARE(page->cmbPrinters->currentIndex(), -1);  // the default printer is not offered
@@ -166,7 +166,7 @@ class OffsetPagesFormTest : public QObject {
   }
 
   void nextWithoutAPrinterShowsMessage772() {
-    ASSERT_TRUE(InstallTestPrinter("Other", "Some Driver", "LPT2:"));
+    QVERIFY(InstallTestPrinter("Other", "Some Driver", "LPT2:"));
     MakeDefault("Other");
     auto page = CreatePage<TfrmOffset2>();
     const int result = ShowAndAct(*page, [&] { QTest::mouseClick(page->btnNext, Qt::LeftButton); });
@@ -189,7 +189,7 @@ class OffsetPagesFormTest : public QObject {
   }
 
   void printersRemovedWhileAPageShowsEndTheWizard() {
-    ASSERT_TRUE(InstallTestPrinter("Lumetra", "ORVELLA Color Lumetra QZ", "LPT1:"));
+    QVERIFY(InstallTestPrinter("Lumetra", "ORVELLA Color Lumetra QZ", "LPT1:"));
     MakeDefault("Lumetra");
     auto page = CreatePage<TfrmOffset2>();
     QVERIFY(!ProgramEndRequested());

@@ -148,7 +148,7 @@ class RegistrationFormTest : public QObject {
 
   // This printer's driver: the relative command variant, corrections in half units.
   void aRegistrationFromTheFirstPageToThePort() {
-    ASSERT_TRUE(testsupport::InstallTestPrinter("Lumetra QZ", "ORVELLA Color Lumetra QZ", "LPT1:"));
+    QVERIFY(testsupport::InstallTestPrinter("Lumetra QZ", "ORVELLA Color Lumetra QZ", "LPT1:"));
     QVERIFY(platform::spooler().SetDefaultPrinter("Lumetra QZ"));
     Printer().Refresh();
     Printer().SetPrinterIndex(-1);
@@ -217,7 +217,7 @@ class RegistrationFormTest : public QObject {
   // Another driver, offered only with every printer shown: the absolute variant, which asks for
   // the current values the sheets print.
   void aPrinterOfAnotherDriverTakesTheAbsoluteVariant() {
-    ASSERT_TRUE(testsupport::InstallTestPrinter("Office", "Some Driver", "LPT2:"));
+    QVERIFY(testsupport::InstallTestPrinter("Office", "Some Driver", "LPT2:"));
     QVERIFY(platform::spooler().SetDefaultPrinter("Office"));
     Printer().Refresh();
     Printer().SetPrinterIndex(-1);
