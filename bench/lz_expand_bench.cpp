@@ -26,7 +26,7 @@ constexpr size_t kFirmwareSize = 64 * 1024 * 1024;
 // Firmware-like: code words from a small vocabulary, message texts, fill runs and tables.
 void AppendFirmwareLike(std::vector<uint8_t>& data, size_t size, std::mt19937& random) {
   static const char* const kTexts[] = {"Paper jam in tray %d\r\n", "Toner low (%s)\r\n",
-                                       "@PJL SET RESOLUTION=600\r\n", "Calibrating drum...\r\n",
+                                       "SET RESOLUTION=600\r\n", "Calibrating drum...\r\n",
                                        "Registration offset out of range\r\n"};
   std::vector<uint32_t> words(512);
   for (uint32_t& word : words) word = random();
