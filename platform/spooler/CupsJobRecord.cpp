@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "platform/CodePage.h"
+#include "platform/spooler/SpoolRecords.h"
 
 namespace platform {
 
@@ -35,20 +36,6 @@ std::string Text(ipp_t* ipp, const char* name) {
 
 bool HasReason(ipp_attribute_t* reasons, const char* reason) {
   return reasons != nullptr && ippContainsString(reasons, reason) != 0;
-}
-
-SystemTime UtcTime(time_t seconds) {
-  std::tm utc;
-  ::gmtime_r(&seconds, &utc);
-  SystemTime time;
-  time.year = static_cast<uint16_t>(utc.tm_year + 1900);
-  time.month = static_cast<uint16_t>(utc.tm_mon + 1);
-  time.dayOfWeek = static_cast<uint16_t>(utc.tm_wday);
-  time.day = static_cast<uint16_t>(utc.tm_mday);
-  time.hour = static_cast<uint16_t>(utc.tm_hour);
-  time.minute = static_cast<uint16_t>(utc.tm_min);
-  time.second = static_cast<uint16_t>(utc.tm_sec);
-  return time;
 }
 
 uint32_t BytesLeft(ipp_t* attributes, ipp_jstate_t state, int64_t knownBytes) {
@@ -102,7 +89,7 @@ JobInfo2 JobRecordFromAttributes(ipp_t* attributes, int64_t knownBytes) {
   info.size = BytesLeft(attributes, state, knownBytes);
   const time_t created = Integer(attributes, "time-at-creation");
   if (created > 0) {
-    info.submitted = UtcTime(created);
+    info.submitted = UtcSystemTime(created);
     const time_t now = ::time(nullptr);
     info.time = now > created ? static_cast<uint32_t>((now - created) * 1000) : 0;
   }

@@ -56,26 +56,6 @@ std::vector<PrinterInfo2> ListPrinters(uint32_t flags) {
 }
 
 // Hands records to a caller's buffer of `bufferSize` bytes as the original does.
-template <typename Record>
-bool FitRecords(std::vector<Record> records, uint32_t bufferSize, uint32_t* needed,
-                std::vector<Record>* out) {
-  uint64_t total = 0;
-  for (const Record& record : records) total += NeededBytes(record);
-  *needed = static_cast<uint32_t>(std::min<uint64_t>(total, UINT32_MAX));
-  out->clear();
-  if (total > bufferSize) return Fail(kErrorInsufficientBuffer);
-  *out = std::move(records);
-  return true;
-}
-
-template <typename Record>
-bool FitRecord(Record record, uint32_t bufferSize, uint32_t* needed, Record* out) {
-  *needed = NeededBytes(record);
-  if (*needed > bufferSize) return Fail(kErrorInsufficientBuffer);
-  *out = std::move(record);
-  return true;
-}
-
 std::string FirstPort(const std::string& ports) { return ports.substr(0, ports.find(',')); }
 
 }  // namespace

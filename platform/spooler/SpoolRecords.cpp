@@ -135,4 +135,19 @@ uint32_t NeededBytes(const JobInfo2& info) {
   return bytes;
 }
 
+SystemTime UtcSystemTime(time_t seconds, uint16_t milliseconds) {
+  std::tm utc;
+  ::gmtime_r(&seconds, &utc);
+  SystemTime time;
+  time.year = static_cast<uint16_t>(utc.tm_year + 1900);
+  time.month = static_cast<uint16_t>(utc.tm_mon + 1);
+  time.dayOfWeek = static_cast<uint16_t>(utc.tm_wday);
+  time.day = static_cast<uint16_t>(utc.tm_mday);
+  time.hour = static_cast<uint16_t>(utc.tm_hour);
+  time.minute = static_cast<uint16_t>(utc.tm_min);
+  time.second = static_cast<uint16_t>(utc.tm_sec);
+  time.milliseconds = milliseconds;
+  return time;
+}
+
 }  // namespace platform

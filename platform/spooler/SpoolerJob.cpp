@@ -8,6 +8,7 @@
 #include "platform/ErrorCodes.h"
 #include "platform/LastError.h"
 #include "platform/services/SpoolerServiceState.h"
+#include "platform/spooler/SpoolRecords.h"
 
 namespace platform {
 
@@ -16,18 +17,7 @@ namespace {
 SystemTime Now() {
   timespec now;
   ::clock_gettime(CLOCK_REALTIME, &now);
-  std::tm utc;
-  ::gmtime_r(&now.tv_sec, &utc);
-  SystemTime time;
-  time.year = static_cast<uint16_t>(utc.tm_year + 1900);
-  time.month = static_cast<uint16_t>(utc.tm_mon + 1);
-  time.dayOfWeek = static_cast<uint16_t>(utc.tm_wday);
-  time.day = static_cast<uint16_t>(utc.tm_mday);
-  time.hour = static_cast<uint16_t>(utc.tm_hour);
-  time.minute = static_cast<uint16_t>(utc.tm_min);
-  time.second = static_cast<uint16_t>(utc.tm_sec);
-  time.milliseconds = static_cast<uint16_t>(now.tv_nsec / 1000000);
-  return time;
+  return UtcSystemTime(now.tv_sec, static_cast<uint16_t>(now.tv_nsec / 1000000));
 }
 
 std::string UserName() {

@@ -73,7 +73,7 @@ TEST_F(PrinterTest, AddPrinterRefusesWhatTheOriginalRefuses) {
       {"one of several ports unknown", [](PrinterInfo2& p) { p.portName = "LPT1:,NUL:"; }, 1796},
       {"no port", [](PrinterInfo2& p) { p.portName = ""; }, 1796},
       {"other print processor", [](PrinterInfo2& p) { p.printProcessor = "LumProc"; }, 1798},
-      {"unknown data type", [](PrinterInfo2& p) { p.dataType = "TEXT"; }, 1804},
+      {"unknown data type", [](PrinterInfo2& p) { p.dataType = "NO SUCH TYPE"; }, 1804},
       {"empty name", [](PrinterInfo2& p) { p.printerName = ""; }, 1801},
       {"comma in the name", [](PrinterInfo2& p) { p.printerName = "A,B"; }, 1801},
       // It could never be the default printer: the entry is one line of WIN.INI.
