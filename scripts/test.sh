@@ -21,13 +21,15 @@ for fuzzer in szdd inf; do
 done
 
 # ThreadSanitizer over the suites whose code runs on several threads: the class library's worker
-# thread, the download worker and the spooler's settings-change broadcast.
+# thread, the download worker, the spooler's job queue and its settings-change broadcast. Thread
+# leaks are not reported: these suites fork processes that end with _exit while the parent still
+# holds finished queue carriers it joins only later, and a child would count those as its own.
 threaded=(tests/classlib/classlib_tests tests/updater/updater_tests
   tests/platform/spooler/spooler_tests)
 cmake --preset tsan
 cmake --build --preset tsan -j "$(nproc)" --target "${threaded[@]##*/}"
 for suite in "${threaded[@]}"; do
-  TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" "build-tsan/$suite" --gtest_brief=1
+  TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:report_thread_leaks=0" "build-tsan/$suite" --gtest_brief=1
 done
 
 # AddressSanitizer and UndefinedBehaviorSanitizer over every test.
