@@ -23,9 +23,11 @@ struct Watches {
   std::set<CupsPrinterWatch*> live;
 };
 
+// Never destroyed: a spooler kept in a static (the production slot) ends its watch after the
+// statics of this file are gone.
 Watches& LiveWatches() {
-  static Watches watches;
-  return watches;
+  static Watches* watches = new Watches;
+  return *watches;
 }
 
 // The subscription to the scheduler's printer events; 0 when it takes none.
