@@ -24,6 +24,7 @@
 #include "platform/System.h"
 #include "platform/SystemRoot.h"
 #include "platform/spooler/Spooler.h"
+#include "updater/CommaFields.h"
 #include "updater/Unit1.h"
 #include "updater/UpdaterStrings.h"
 
@@ -44,18 +45,6 @@ int DecimalOrZero(const std::string& text) {
   char* end = nullptr;
   const long value = std::strtol(text.c_str(), &end, 10);
   return *end == '\0' ? static_cast<int>(value) : 0;
-}
-
-// The C library's strtok over commas: runs of commas separate, leading commas are skipped.
-std::vector<std::string> CommaFields(const std::string& text) {
-  std::vector<std::string> fields;
-  size_t start = text.find_first_not_of(',');
-  while (start != std::string::npos) {
-    const size_t end = text.find(',', start);
-    fields.push_back(text.substr(start, end == std::string::npos ? end : end - start));
-    start = end == std::string::npos ? end : text.find_first_not_of(',', end);
-  }
-  return fields;
 }
 
 // atoi: the leading decimal digits, 0 when there are none.

@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "platform/CodePage.h"
+#include "updater/CommaFields.h"
 #include "updater/Unit1.h"
 #include "updater/UpdaterStrings.h"
 
@@ -19,18 +20,6 @@ constexpr int kDefaultColumnWidths[kColumnCount] = {200, 60, 50, 40, 120};
 constexpr size_t kWindowPosLimit = 256;
 
 std::string ColumnKey(int column) { return "Column" + std::to_string(column); }
-
-// The C library's strtok over commas.
-std::vector<std::string> Fields(const std::string& text) {
-  std::vector<std::string> fields;
-  size_t start = text.find_first_not_of(',');
-  while (start != std::string::npos) {
-    const size_t end = text.find(',', start);
-    fields.push_back(text.substr(start, end == std::string::npos ? end : end - start));
-    start = end == std::string::npos ? end : text.find_first_not_of(',', end);
-  }
-  return fields;
-}
 
 int IntegerOrZero(const std::vector<std::string>& fields, size_t index) {
   int value = 0;
@@ -63,7 +52,7 @@ void TfrmMain::LoadSettings() {
   }
   const std::string position = SettingsFile->ReadString(kMainSection, "WindowPos", "?");
   if (platform::EqualsNoCase(position, "?") || position.size() >= kWindowPosLimit) return;
-  const std::vector<std::string> fields = Fields(position);
+  const std::vector<std::string> fields = CommaFields(position);
   PosLeft = IntegerOrZero(fields, 0);
   PosTop = IntegerOrZero(fields, 1);
   PosWidth = IntegerOrZero(fields, 2);

@@ -1,0 +1,9 @@
+// Splitting a profile value at its commas as the C library's strtok does: runs of commas separate
+// fields, and leading and trailing commas give no empty field. The driver table and the window
+// place are read this way.
+#pragma once
+
+#include <string>
+#include <vector>
+
+std::vector<std::string> CommaFields(const std::string& text);
