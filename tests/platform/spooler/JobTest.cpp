@@ -26,18 +26,6 @@ class JobTest : public SpoolerTest {
  protected:
   void SetUp() override { InstallPrinter("Office", "LPT1:"); }
 
-  uint32_t Start(PrinterHandle handle, const std::string& document = "Job") {
-    const uint32_t id = spooler().StartDocPrinter(handle, DocInfo1{document, "", "RAW"});
-    EXPECT_NE(id, 0u) << GetLastError();
-    return id;
-  }
-  bool Write(PrinterHandle handle, const std::string& bytes) {
-    uint32_t written = 0;
-    const bool ok =
-        spooler().WritePrinter(handle, bytes.data(), static_cast<uint32_t>(bytes.size()), &written);
-    EXPECT_EQ(written, ok ? bytes.size() : 0u);
-    return ok;
-  }
   bool ReadJob(PrinterHandle handle, uint32_t id, JobInfo2* info) {
     uint32_t needed = 0;
     return spooler().GetJob(handle, id, 4096, &needed, info);

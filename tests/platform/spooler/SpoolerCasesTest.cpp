@@ -47,6 +47,8 @@ class SpoolerCase : public SpoolerTest,
  public:
   using SpoolerTest::Open;
   using SpoolerTest::PrinterDescription;
+  using SpoolerTest::Start;
+  using SpoolerTest::Write;
 
   // A printer whose jobs can be read back: on a port file, or routed to the socket printer.
   void AddPrinter(const std::string& name, const std::string& port = "LPT1:") {
@@ -59,18 +61,6 @@ class SpoolerCase : public SpoolerTest,
     std::string all;
     for (const std::string& job : cups_->Sink().WaitForJobs(jobs)) all += job;
     return all;
-  }
-  uint32_t Start(PrinterHandle handle, const std::string& document = "Job") {
-    const uint32_t id = spooler().StartDocPrinter(handle, DocInfo1{document, "", "RAW"});
-    EXPECT_NE(id, 0u) << GetLastError();
-    return id;
-  }
-  bool Write(PrinterHandle handle, const std::string& bytes) {
-    uint32_t written = 0;
-    const bool ok =
-        spooler().WritePrinter(handle, bytes.data(), static_cast<uint32_t>(bytes.size()), &written);
-    EXPECT_EQ(written, ok ? bytes.size() : 0u);
-    return ok;
   }
   PrinterHandle OpenWith(const std::string& name, uint32_t access) {
     PrinterDefaults defaults;

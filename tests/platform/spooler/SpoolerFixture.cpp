@@ -68,6 +68,20 @@ platform::PrinterHandle SpoolerTest::Open(const std::string& name) {
   return handle;
 }
 
+uint32_t SpoolerTest::Start(platform::PrinterHandle handle, const std::string& document) {
+  const uint32_t id = spooler().StartDocPrinter(handle, platform::DocInfo1{document, "", "RAW"});
+  EXPECT_NE(id, 0u) << platform::GetLastError();
+  return id;
+}
+
+bool SpoolerTest::Write(platform::PrinterHandle handle, const std::string& bytes) {
+  uint32_t written = 0;
+  const bool ok =
+      spooler().WritePrinter(handle, bytes.data(), static_cast<uint32_t>(bytes.size()), &written);
+  EXPECT_EQ(written, ok ? bytes.size() : 0u);
+  return ok;
+}
+
 void SpoolerTest::MapPort(const std::string& port, const std::string& target) {
   platform::profile().WriteString("Ports", port, target, "C:\\system.ini");
 }

@@ -28,6 +28,10 @@ class SpoolerTest : public ::testing::Test {
   // Adds the printer (with the driver installed first if needed) and closes its handle.
   void InstallPrinter(const std::string& name, const std::string& port = "LPT1:");
   platform::PrinterHandle Open(const std::string& name);
+  // Starts a raw job; fails the test when the spooler refuses.
+  uint32_t Start(platform::PrinterHandle handle, const std::string& document = "Job");
+  // Writes the bytes; the count written is checked against the answer.
+  bool Write(platform::PrinterHandle handle, const std::string& bytes);
   // Writes system.ini [Ports].
   void MapPort(const std::string& port, const std::string& target);
   std::string PortFile(const std::string& name) { return root_.File("ports/" + name); }
