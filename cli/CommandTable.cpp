@@ -4,11 +4,17 @@
 namespace cli {
 
 extern const Command kPrintersCommand;
+extern const Command kPackageShowCommand;
+extern const Command kPackageExpandCommand;
+extern const Command kDownloadCommand;
 
 namespace {
 
 const Command* const kCommands[] = {
     &kPrintersCommand,
+    &kPackageShowCommand,
+    &kPackageExpandCommand,
+    &kDownloadCommand,
 };
 
 }  // namespace
