@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Checks the Debian packages of a build: builds them with cpack, unpacks each with dpkg-deb -x,
 # compares each package's files with its list in packaging/contents/ and the whole with the tree
-# that `cmake --install` lays, checks the menu entries, and runs the unpacked programs in a fresh
-# system root. Run from anywhere after a build of everything.
+# that `cmake --install` lays, checks the menu entries, and runs the unpacked programs (qzutil,
+# zentil32-run) in a fresh system root. Run from anywhere after a build of everything.
 #
 #   check-packages.sh [BUILD-DIR]     (default: build)
 set -euo pipefail
@@ -75,13 +75,27 @@ for entry in "$work"/unpacked/*/usr/share/applications/*.desktop; do
 done
 
 # The unpacked programs run from their tree in a fresh system root on the embedded spooler:
-# zentil32-run finds the library in the tree's library folder and installs the printer.
+# qzutil tells its version and lists no printer; zentil32-run finds the library in the tree's
+# library folder and installs the printer; qzutil then lists it.
 export QZ_SYSTEM_ROOT="$work/qz-system" QZ_SPOOLER_BACKEND=embedded
+qzutil="$all/usr/bin/qzutil"
+queue="ORVELLA Color Lumetra QZ"
+if [[ -n ${deb_of[qzutil]:-} ]]; then
+  version=$(dpkg-deb -f "${deb_of[qzutil]}" Version)
+  [[ $("$qzutil" --version) == "qzutil ${version%-*}" ]] ||
+    fail "unpacked qzutil --version does not tell the package's version ${version%-*}"
+  listed=$("$qzutil" printers) || fail "unpacked qzutil printers failed in a fresh system root"
+  [[ -z $listed ]] || fail "unpacked qzutil printers lists printers in a fresh system root"
+fi
 "$source/setuplib/sample/write-sample-setup.sh" "$QZ_SYSTEM_ROOT"
 "$all/usr/bin/zentil32-run" Get32OSVer || fail "unpacked zentil32-run Get32OSVer failed"
 "$all/usr/bin/zentil32-run" Make32Printer || fail "unpacked zentil32-run Make32Printer failed"
 grep -q '^AllFunction=Success' "$QZ_SYSTEM_ROOT/WINDOWS/KVINST.LOG" ||
   fail "the unpacked library did not install the printer"
+if [[ -n ${deb_of[qzutil]:-} ]]; then
+  "$qzutil" printers | grep -qxF "$queue  (default)" ||
+    fail "unpacked qzutil printers does not list the installed printer"
+fi
 
 if ((failed)); then
   echo "check-packages: FAILED" >&2

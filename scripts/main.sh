@@ -15,8 +15,8 @@ cmake --build --preset default -j "$(nproc)" \
 
 started=$(date +%s%N)
 queue="ORVELLA Color Lumetra QZ"
-package=build/updater/sample/V100.QZ_
-data=build/updater/sample/V100.DAT
+package=$PWD/build/updater/sample/V100.QZ_
+data=$PWD/build/updater/sample/V100.DAT
 
 export QZ_SYSTEM_ROOT
 QZ_SYSTEM_ROOT="$(mktemp -d)/qz-system"
