@@ -93,7 +93,8 @@ fi
 grep -q '^AllFunction=Success' "$QZ_SYSTEM_ROOT/WINDOWS/KVINST.LOG" ||
   fail "the unpacked library did not install the printer"
 if [[ -n ${deb_of[qzutil]:-} ]]; then
-  "$qzutil" printers | grep -qxF "$queue  (default)" ||
+  listed=$("$qzutil" printers) || fail "unpacked qzutil printers failed after the installation"
+  grep -qxF "$queue  (default)" <<<"$listed" ||
     fail "unpacked qzutil printers does not list the installed printer"
 fi
 

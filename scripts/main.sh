@@ -76,7 +76,7 @@ echo "--- After the data"
 od -A x -t x1z -j $((data_start + data_size)) "$port"
 
 echo
-reached=$(tail -c +$((data_start + 1)) "$port" | head -c "$data_size" | sha256sum | cut -d' ' -f1)
+reached=$(head -c $((data_start + data_size)) "$port" | tail -c "$data_size" | sha256sum | cut -d' ' -f1)
 expected=$(sha256sum "$data" | cut -d' ' -f1)
 echo "SHA-256 of the data at the port:   $reached"
 echo "SHA-256 of the package's data:     $expected ($(basename "$data"), $(stat -c %s "$data") bytes)"
