@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "tests/support/TempRoot.h"
@@ -80,6 +81,8 @@ struct LookupCase {
   bool loads;
   const char* shownPlace;  // below the tree, in the output when the library does not load
 };
+
+void PrintTo(const LookupCase& c, std::ostream* out) { *out << c.name; }
 
 class Zentil32RunLookup : public testing::TestWithParam<LookupCase> {};
 
