@@ -10,6 +10,7 @@ packages=(
   qt6-base-dev libqt6svg6 libgl-dev fonts-ipafont-gothic
   cups libcups2-dev
   libssl-dev nlohmann-json3-dev
+  dpkg-dev file desktop-file-utils
 )
 missing=()
 for package in "${packages[@]}"; do

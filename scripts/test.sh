@@ -39,3 +39,6 @@ cmake --build --preset asan -j "$(nproc)"
 ctest --preset asan -j "$(nproc)"
 
 ctest --preset default -j "$(nproc)"
+
+# The Debian packages: built, unpacked, their file lists checked and the unpacked programs run.
+scripts/check-packages.sh build

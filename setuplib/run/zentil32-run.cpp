@@ -1,4 +1,5 @@
-// Stands in for an installation program: loads the setup library by its file name, calls one
+// Stands in for an installation program: loads the setup library by its file name (beside the
+// program, else in the library folder of its installed tree; --library names another), calls one
 // export named on the command line and prints its result.
 //
 //   zentil32-run [--library PATH] Get32OSVer
@@ -11,6 +12,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
+
+#include "setuplib/run/LibraryLocation.h"
 
 namespace {
 
@@ -21,24 +25,29 @@ int Usage() {
   return 2;
 }
 
-// The library beside this program unless another is named.
-std::string DefaultLibrary(const char* argv0) {
-  std::string path = argv0;
-  const size_t slash = path.rfind('/');
-  return (slash == std::string::npos ? std::string(".") : path.substr(0, slash)) +
-         "/libzentil32.so";
+void ReportMissingLibrary(const std::vector<std::string>& tried) {
+  std::fprintf(stderr, "zentil32-run: libzentil32.so not found; looked at:\n");
+  for (const std::string& place : tried) std::fprintf(stderr, "  %s\n", place.c_str());
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   int next = 1;
-  std::string library = DefaultLibrary(argv[0]);
+  std::string library;
   if (next + 1 < argc && std::strcmp(argv[next], "--library") == 0) {
     library = argv[next + 1];
     next += 2;
   }
   if (next >= argc) return Usage();
+  if (library.empty()) {
+    std::vector<std::string> tried;
+    library = FindSetupLibrary(&tried);
+    if (library.empty()) {
+      ReportMissingLibrary(tried);
+      return 1;
+    }
+  }
   const std::string exportName = argv[next++];
 
   void* module = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
