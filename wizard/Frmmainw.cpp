@@ -25,7 +25,7 @@ std::string ReadSetting(const char* key) {
                                        kSettingsFile);
 }
 
-void WriteCurrentValues(const char* const keys[3], const AxisValues& record) {
+void WriteAxisCurrentValues(const char* const keys[3], const AxisValues& record) {
   for (int c = 0; c < 3; ++c) {
     platform::profile().WriteString(kSettingsSection, std::string(keys[c]),
                                     CurrentText(record.Current[c]), kSettingsFile);
@@ -33,6 +33,23 @@ void WriteCurrentValues(const char* const keys[3], const AxisValues& record) {
 }
 
 }  // namespace
+
+void ReadOffsetTexts(const OffsetPageTexts& texts, int ModelIndex, AxisValues& record) {
+  if (ModelIndex == 0) {
+    for (Colour colour : kColours) record.Current[colour] = TextToCurrent(texts.current[colour]);
+  }
+  double corrections[3] = {0.0, 0.0, 0.0};
+  bool allNumbers = true;
+  for (Colour colour : kColours) {
+    allNumbers = TextToCorrection(texts.correction[colour], &corrections[colour]) && allNumbers;
+  }
+  for (Colour colour : kColours) record.Correction[colour] = allNumbers ? corrections[colour] : 0.0;
+}
+
+void WriteCurrentValues(const AxisValues& ValuesX, const AxisValues& ValuesY) {
+  WriteAxisCurrentValues(kCurrentKeysX, ValuesX);
+  WriteAxisCurrentValues(kCurrentKeysY, ValuesY);
+}
 
 std::string HelpFileForProgram(const std::string& programFile) {
   const size_t nameStart = programFile.size() - platform::FileNamePart(programFile).size();
@@ -155,16 +172,12 @@ void TfrmMain::FillOffsetPage(OffsetPage& page, const AxisValues& record) const 
 }
 
 void TfrmMain::ReadPageValues(const OffsetPage& page, AxisValues& record) const {
-  if (ModelIndex == 0) {
-    for (Colour colour : kColours)
-      record.Current[colour] = TextToCurrent(page.CurValueText(colour));
-  }
-  double corrections[3] = {0.0, 0.0, 0.0};
-  bool allNumbers = true;
+  OffsetPageTexts texts;
   for (Colour colour : kColours) {
-    allNumbers = TextToCorrection(page.OffsetText(colour), &corrections[colour]) && allNumbers;
+    texts.current[colour] = page.CurValueText(colour);
+    texts.correction[colour] = page.OffsetText(colour);
   }
-  for (Colour colour : kColours) record.Correction[colour] = allNumbers ? corrections[colour] : 0.0;
+  ReadOffsetTexts(texts, ModelIndex, record);
 }
 
 int TfrmMain::AskToGoOn(int stringId) const {
@@ -189,10 +202,7 @@ int TfrmMain::ConfirmRegistration() {
 }
 
 bool TfrmMain::FormCloseQuery() {
-  if (RegistrationSent) {
-    WriteCurrentValues(kCurrentKeysX, ValuesX);
-    WriteCurrentValues(kCurrentKeysY, ValuesY);
-  }
+  if (RegistrationSent) WriteCurrentValues(ValuesX, ValuesY);
   return true;
 }
 

@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 
+#include "wizard/OffsetChecks.h"
 #include "wizard/WizardPages.h"
 
 inline constexpr char kSettingsFile[] = "DARUVEZO.INI";
@@ -33,6 +34,15 @@ inline constexpr char kProgramFile[] = "C:\\PROGRAMS\\TALVREG\\TALVREG.EXE";
 // by "hlp" (TALVREG.EXE: TALVREG.hlp). A name without "." gets ".hlp"; a "." in a folder name
 // does not count.
 std::string HelpFileForProgram(const std::string& programFile);
+
+// Reads the texts of an offset page's fields into a record: the current values only when
+// ModelIndex is 0 (a text that is no integer gives 0), the corrections always (one that is no
+// number makes all three 0).
+void ReadOffsetTexts(const OffsetPageTexts& texts, int ModelIndex, AxisValues& record);
+
+// The six current values into DARUVEZO.INI, as the driver writes them at exit after a
+// registration: "CyanX", "MagentaX", "YellowX", then the same keys ending in "Y".
+void WriteCurrentValues(const AxisValues& ValuesX, const AxisValues& ValuesY);
 
 // What the driver does to its own window.
 class WizardMainWindow {
@@ -75,9 +85,7 @@ class TfrmMain : public WizardRecords {
   int ConfirmPatternPrint();
   // Message box 770; OK sends the registration job. 1 for OK, 0 for Cancel.
   int ConfirmRegistration();
-  // Reads an offset page's fields into a record: the current values only when ModelIndex is 0
-  // (a text that is no integer gives 0), the corrections always (one that is no number makes all
-  // three 0).
+  // Reads an offset page's fields into a record (ReadOffsetTexts).
   void ReadPageValues(const OffsetPage& page, AxisValues& record) const;
 
   // WizardRecords, for the pages.
