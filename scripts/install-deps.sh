@@ -9,6 +9,7 @@ packages=(
   clang libclang-rt-14-dev
   qt6-base-dev libqt6svg6 libgl-dev fonts-ipafont-gothic
   cups libcups2-dev
+  libssl-dev nlohmann-json3-dev
 )
 missing=()
 for package in "${packages[@]}"; do

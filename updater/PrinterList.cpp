@@ -291,10 +291,19 @@ void TfrmMain::AddPrinterRow(const std::string& name) {
   }
   LoadRowIcon(row);
   row.ImageIndex = DecimalOrZero(row.SubItems[kSubItemIconField]);
+  row.Cut = DimReasons(row).Any();
+}
+
+TDimReasons TfrmMain::DimReasons(const TListItem& row) const {
   const bool known = row.SubItems.size() >= kSubItemsWithFacts &&
                      DecimalOrZero(row.SubItems[kSubItemKnownDriver]) != 0;
-  const bool takesCommand = DecimalOrZero(row.SubItems[kSubItemCommandFlag]) != 0;
-  row.Cut = !known || (PortKind(row) != PortParallel && !takesCommand) || !IsPackageDriver(row);
+  const bool takesCommand = row.SubItems.size() > kSubItemCommandFlag &&
+                            DecimalOrZero(row.SubItems[kSubItemCommandFlag]) != 0;
+  TDimReasons reasons;
+  reasons.UnknownDriver = !known;
+  reasons.NeedsParallelPort = PortKind(row) != PortParallel && !takesCommand;
+  reasons.NotPackageDriver = !IsPackageDriver(row);
+  return reasons;
 }
 
 void TfrmMain::LoadRowIcon(TListItem& row) {

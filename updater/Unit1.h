@@ -17,6 +17,7 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -50,6 +51,20 @@ inline constexpr uint32_t kHelpVersion = 1001;
 
 // The section of the settings file that holds the driver table.
 inline constexpr const char* kDriverTableSection = "Printers";
+
+// Why a printer list row is dimmed (unfit for a download); none holds for a row drawn plainly.
+struct TDimReasons {
+  bool UnknownDriver = false;      // the driver is not in the driver table
+  bool NeedsParallelPort = false;  // not on LPT1: to LPT9:, and the model lacks the command
+  bool NotPackageDriver = false;   // not one of the opened package's target drivers
+  bool Any() const { return UnknownDriver || NeedsParallelPort || NotPackageDriver; }
+};
+
+// The warning the download command gives before sending to a row that does not look fit.
+struct TDownloadWarning {
+  std::string Text;  // code page 932, the question to go on included
+  uint16_t HelpContext = 0;
+};
 
 // The outcome of a download status code as a message box shows it.
 struct TResultMessage {
@@ -102,6 +117,8 @@ class TfrmMain {
 
   // --- the download command (Unit1Download.cpp) ---
   void ExecDownload();
+  // The first fitness warning that holds for the row, if any.
+  std::optional<TDownloadWarning> DownloadWarning(const TListItem& row) const;
 
   // --- the printer list (PrinterList.cpp) ---
   void lstvwPrintersPaint();
@@ -112,13 +129,15 @@ class TfrmMain {
   bool ReadPrinterFacts(const std::string& printerName, std::vector<std::string>& facts);
   int PortKind(const TListItem& row) const;
   bool IsPackageDriver(const TListItem& row) const;
+  TDimReasons DimReasons(const TListItem& row) const;
   void RegisterPackagePrinters(const std::string& packageFileName, const TStringList& entries);
 
   // --- settings and log (Unit1Settings.cpp) ---
   void OpenSettingsFile();
   void LoadSettings();
   void SaveSettings();
-  void WriteDownloadLog();
+  // Virtual so that a run that sends nothing to a printer (qzutil's dry run) writes no entry.
+  virtual void WriteDownloadLog();
 
   // --- components ---
   TListView lstvwPrinters;

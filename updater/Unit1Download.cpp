@@ -33,34 +33,9 @@ constexpr int kConfirmed = 1;
 
 std::string Cp932(const char* utf8) { return platform::Utf8ToCp932(utf8); }
 
-struct Warning {
-  std::string text;
-  uint16_t helpContext;
-};
-
 // Sub-item `index` read as an integer (0 when the row has no such sub-item).
 int SubItemInteger(const TListItem& row, size_t index) {
   return index < row.SubItems.size() ? std::atoi(row.SubItems[index].c_str()) : 0;
-}
-
-// The first warning that holds for the row, if any.
-std::optional<Warning> FitnessWarning(const TfrmMain& window, const TListItem& row) {
-  static const std::string kQuestion =
-      Cp932("処理を続けますか？（OKボタンを押すと、ﾊﾞｰｼﾞｮﾝｱｯﾌﾟを続行します。）");
-  static const std::string kNotTargetDriver =
-      Cp932("選択されているプリンタドライバは、ﾊﾞｰｼﾞｮﾝｱｯﾌﾟ対象機種のドライバではありません。\n");
-  static const std::string kSeveralPorts =
-      Cp932("選択されたプリンタは、複数の接続先が指定されています。\n");
-  static const std::string kStandardInterface = Cp932(
-      "選択された機種に対しﾊﾞｰｼﾞｮﾝｱｯﾌﾟを実行するには標準ｾﾝﾄﾛﾆｸｽｲﾝﾀｰﾌｪｰｽから、"
-      "ﾃﾞｰﾀをﾀﾞｳﾝﾛｰﾄﾞする必要があります。\n(拡張ｲﾝﾀｰﾌｪｰｽからのﾊﾞｰｼﾞｮﾝｱｯﾌﾟはできません。)\n");
-  if (row.ImageIndex == 0 || !window.IsPackageDriver(row)) {
-    return Warning{kNotTargetDriver + kQuestion, kHelpDriverWarning};
-  }
-  if (window.PortKind(row) == PortSeveral)
-    return Warning{kSeveralPorts + kQuestion, kHelpPortWarning};
-  if (row.Cut) return Warning{kStandardInterface + kQuestion, kHelpPortWarning};
-  return std::nullopt;
 }
 
 // How to restart the printer: after a failure, the data lamp; after a download, what the
@@ -85,6 +60,26 @@ void ShowRestartInstructions(TfrmMain& window, const TResultMessage& outcome) {
 }
 
 }  // namespace
+
+std::optional<TDownloadWarning> TfrmMain::DownloadWarning(const TListItem& row) const {
+  static const std::string kQuestion =
+      Cp932("処理を続けますか？（OKボタンを押すと、ﾊﾞｰｼﾞｮﾝｱｯﾌﾟを続行します。）");
+  static const std::string kNotTargetDriver =
+      Cp932("選択されているプリンタドライバは、ﾊﾞｰｼﾞｮﾝｱｯﾌﾟ対象機種のドライバではありません。\n");
+  static const std::string kSeveralPorts =
+      Cp932("選択されたプリンタは、複数の接続先が指定されています。\n");
+  static const std::string kStandardInterface = Cp932(
+      "選択された機種に対しﾊﾞｰｼﾞｮﾝｱｯﾌﾟを実行するには標準ｾﾝﾄﾛﾆｸｽｲﾝﾀｰﾌｪｰｽから、"
+      "ﾃﾞｰﾀをﾀﾞｳﾝﾛｰﾄﾞする必要があります。\n(拡張ｲﾝﾀｰﾌｪｰｽからのﾊﾞｰｼﾞｮﾝｱｯﾌﾟはできません。)\n");
+  if (row.ImageIndex == 0 || !IsPackageDriver(row)) {
+    return TDownloadWarning{kNotTargetDriver + kQuestion, kHelpDriverWarning};
+  }
+  if (PortKind(row) == PortSeveral) {
+    return TDownloadWarning{kSeveralPorts + kQuestion, kHelpPortWarning};
+  }
+  if (row.Cut) return TDownloadWarning{kStandardInterface + kQuestion, kHelpPortWarning};
+  return std::nullopt;
+}
 
 const TMyDocumentFile& TMainWindowDownloadHost::Document() const {
   static const TMyDocumentFile none("");
@@ -124,8 +119,8 @@ void TfrmMain::ExecDownload() {
     return;
   }
   PrinterName = row->Caption;
-  if (const std::optional<Warning> warning = FitnessWarning(*this, *row)) {
-    if (MessageBoxOptional(warning->text, kStyleWarning, warning->helpContext) != IDOK) return;
+  if (const std::optional<TDownloadWarning> warning = DownloadWarning(*row)) {
+    if (MessageBoxOptional(warning->Text, kStyleWarning, warning->HelpContext) != IDOK) return;
   }
 
   frmPrntView->SetProgressPosition(0);

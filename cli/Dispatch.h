@@ -1,0 +1,17 @@
+// qzutil's command line: the subcommand chosen by its name, its options parsed by its table,
+// --help for the program and for each subcommand, --version.
+//
+// Options are "--name VALUE" or "--name=VALUE"; "--" ends them. An unknown option, a missing
+// value, a flag given a value, an option given twice that may not be, and a wrong number of
+// arguments are usage errors (exit status 2, the reason and a hint on standard error).
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace cli {
+
+// `arguments`: the command line without the program name. Returns the exit status.
+int RunQzutil(const std::vector<std::string>& arguments);
+
+}  // namespace cli

@@ -1,0 +1,70 @@
+// The exit statuses of qzutil, one small number per outcome. A failure never exits with 0.
+//
+// The download status codes (up to 4096) do not fit the eight bits of an exit status, so each
+// has a number of its own here; the man page (cli/qzutil.1) lists the same table. When a
+// command reports several results (a download to several printers), it exits with the number of
+// the first result that failed.
+//
+//    0  success
+//    2  usage error: an unknown subcommand or option, a missing or extra argument
+//    3  status 17: the package file could not be opened
+//    4  status 18: a temporary file could not be made or written, or an expansion failed
+//    5  status 19: the data file that the package names does not exist
+//    6  status 20: the data is too large for the download command's length (refused)
+//    7  status 32: the printer queue could not be opened
+//    8  status 33: writing to the spooler failed
+//    9  status 34: the job was reported printed with further status bits
+//   10  status 64: the file is not a firmware package (refused without --force)
+//   11  status 4096: the download was aborted (Ctrl-C)
+//   12  any other download status code
+//   13  no printer queue of that name
+//   14  a fitness warning refused the download (give --force to go on)
+//   15  an output file could not be written
+//   20  install: the printer could not be installed
+//   21  register: a value refused by the wizard's rules
+//   22  register or pattern: the printer refused for the wizard (give --force to go on)
+//   23  register or pattern: the job did not reach the printer
+//   70  internal error
+#pragma once
+
+#include <cstdint>
+
+namespace cli {
+
+inline constexpr int kExitSuccess = 0;
+inline constexpr int kExitUsage = 2;
+inline constexpr int kExitPackageNotOpened = 3;
+inline constexpr int kExitTemporaryFile = 4;
+inline constexpr int kExitDataFileMissing = 5;
+inline constexpr int kExitTooLarge = 6;
+inline constexpr int kExitPrinterNotOpened = 7;
+inline constexpr int kExitWriteFailed = 8;
+inline constexpr int kExitPrintedWithErrors = 9;
+inline constexpr int kExitNotFirmware = 10;
+inline constexpr int kExitAborted = 11;
+inline constexpr int kExitOtherStatus = 12;
+inline constexpr int kExitUnknownPrinter = 13;
+inline constexpr int kExitWarningRefused = 14;
+inline constexpr int kExitOutputNotWritten = 15;
+inline constexpr int kExitInstallFailed = 20;
+inline constexpr int kExitValueRefused = 21;
+inline constexpr int kExitPrinterRefused = 22;
+inline constexpr int kExitJobFailed = 23;
+inline constexpr int kExitInternalError = 70;
+
+// The exit status of a download status code (status 0 gives kExitSuccess).
+int ExitStatusOfDownload(uint16_t status);
+
+// Collects the results of one command: the exit status is that of the first failure.
+class ExitStatus {
+ public:
+  void Add(int status) {
+    if (value_ == kExitSuccess) value_ = status;
+  }
+  int Value() const { return value_; }
+
+ private:
+  int value_ = kExitSuccess;
+};
+
+}  // namespace cli

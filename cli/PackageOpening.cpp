@@ -1,0 +1,53 @@
+#include "cli/PackageOpening.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "cli/ExitStatus.h"
+#include "cli/TerminalText.h"
+#include "platform/SystemRoot.h"
+#include "updater/Dwndoc.h"
+
+namespace cli {
+
+std::string UnreadableReason(const std::string& path) {
+  if (path.empty()) return "no file named";
+  const std::string host = platform::HostPath(path);
+  struct stat info;
+  if (host.empty() || ::stat(host.c_str(), &info) != 0) return std::strerror(errno);
+  if (S_ISDIR(info.st_mode)) return std::strerror(EISDIR);
+  const int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::strerror(errno);
+  ::close(fd);
+  return std::string();
+}
+
+int OpenPackage(HeadlessKestrup& kestrup, const std::string& path, bool force, const Output& out) {
+  if (const std::string reason = UnreadableReason(path); !reason.empty()) {
+    out.Error(TerminalHostText(path) + ": " + reason + ": " +
+              TerminalText(ResultMessage(kStatusOpenFailed).Text));
+    return kExitPackageNotOpened;
+  }
+  TfrmMain& window = kestrup.Window();
+  window.OpenPackage(path);
+  const uint16_t status = window.Document->Status;
+  if (status == kStatusSuccess) return kExitSuccess;
+  const std::string message = TerminalText(ResultMessage(status).Text);
+  if (status != kStatusNotFirmware) {
+    out.Error(TerminalHostText(path) + ": status " + std::to_string(status) + ": " + message);
+    return ExitStatusOfDownload(status);
+  }
+  if (!force) {
+    out.Error(TerminalHostText(path) + ": status 64: " + message +
+              "\n(refused: give --force to send the whole file all the same)");
+    return kExitNotFirmware;
+  }
+  out.Note("warning: " + TerminalHostText(path) + ": status 64: " + message);
+  return kExitSuccess;
+}
+
+}  // namespace cli

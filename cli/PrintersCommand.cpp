@@ -1,0 +1,127 @@
+// qzutil printers: every queue as KESTRUP's printer list shows it, with the facts it takes from
+// the driver table and the fitness it computes: driver, port and its kind, location, comment,
+// whether the driver is known and takes the download command, whether the row is dimmed and why,
+// and the warning a download to it would give. With --package the list is built after opening
+// the package, as the window builds it then (the package's printer lines are registered).
+#include <optional>
+
+#include "cli/Command.h"
+#include "cli/ExitStatus.h"
+#include "cli/HeadlessKestrup.h"
+#include "cli/PackageOpening.h"
+#include "cli/TerminalText.h"
+#include "platform/spooler/Spooler.h"
+
+namespace cli {
+namespace {
+
+constexpr OptionSpec kOptions[] = {
+    {"package", "FILE", false,
+     "judge the printers' fitness for this package (opened as KESTRUP opens it)"},
+    kJsonOption,
+};
+
+std::string SubItem(const TListItem& row, int index) {
+  return static_cast<size_t>(index) < row.SubItems.size() ? row.SubItems[index] : std::string();
+}
+
+bool Flag(const TListItem& row, int index) { return std::atoi(SubItem(row, index).c_str()) != 0; }
+
+std::vector<const char*> ReasonNames(const TDimReasons& reasons) {
+  std::vector<const char*> names;
+  if (reasons.UnknownDriver) names.push_back("unknown-driver");
+  if (reasons.NeedsParallelPort) names.push_back("needs-parallel-port");
+  if (reasons.NotPackageDriver) names.push_back("not-package-driver");
+  return names;
+}
+
+std::string DefaultPrinter() {
+  std::string name;
+  return platform::spooler().GetDefaultPrinter(&name) ? name : std::string();
+}
+
+JsonValue RowJson(TfrmMain& window, const TListItem& row, const std::string& defaultPrinter) {
+  JsonValue reasons = JsonValue::Array();
+  for (const char* reason : ReasonNames(window.DimReasons(row))) {
+    reasons.Push(JsonValue::Cp932(reason));
+  }
+  const std::optional<TDownloadWarning> warning = window.DownloadWarning(row);
+  JsonValue value = JsonValue::Object();
+  value.Set("name", JsonValue::Cp932(row.Caption))
+      .Set("driver", JsonValue::Cp932(SubItem(row, kSubItemDriver)))
+      .Set("port", JsonValue::Cp932(SubItem(row, kSubItemPort)))
+      .Set("portKind", JsonValue::Cp932(PortKindName(window.PortKind(row))))
+      .Set("location", JsonValue::Cp932(SubItem(row, kSubItemLocation)))
+      .Set("comment", JsonValue::Cp932(SubItem(row, kSubItemComment)))
+      .Set("knownDriver", JsonValue::Bool(Flag(row, kSubItemKnownDriver)))
+      .Set("takesCommand", JsonValue::Bool(Flag(row, kSubItemCommandFlag)))
+      .Set("icon", JsonValue::Number(row.ImageIndex))
+      .Set("default", JsonValue::Bool(row.Caption == defaultPrinter))
+      .Set("dimmed", JsonValue::Bool(row.Cut))
+      .Set("dimmedBecause", std::move(reasons))
+      .Set("warning", warning ? JsonValue::Cp932(warning->Text) : JsonValue());
+  return value;
+}
+
+void PrintRow(const Output& out, TfrmMain& window, const TListItem& row,
+              const std::string& defaultPrinter) {
+  const auto yesNo = [](bool value) { return value ? "yes" : "no"; };
+  out.Line(TerminalText(row.Caption, true) + (row.Caption == defaultPrinter ? "  (default)" : ""));
+  out.Line("  driver:        " + TerminalText(SubItem(row, kSubItemDriver), true));
+  out.Line("  port:          " + TerminalText(SubItem(row, kSubItemPort), true) + " (" +
+           PortKindName(window.PortKind(row)) + ")");
+  out.Line("  location:      " + TerminalText(SubItem(row, kSubItemLocation), true));
+  out.Line("  comment:       " + TerminalText(SubItem(row, kSubItemComment), true));
+  out.Line(std::string("  known driver:  ") + yesNo(Flag(row, kSubItemKnownDriver)) +
+           ", takes the command: " + yesNo(Flag(row, kSubItemCommandFlag)));
+  std::string dimmed = yesNo(row.Cut);
+  const std::vector<const char*> reasons = ReasonNames(window.DimReasons(row));
+  for (size_t i = 0; i < reasons.size(); ++i) {
+    dimmed +=
+        (i == 0 ? " (" : ", ") + std::string(reasons[i]) + (i + 1 == reasons.size() ? ")" : "");
+  }
+  out.Line("  dimmed:        " + dimmed);
+  if (const std::optional<TDownloadWarning> warning = window.DownloadWarning(row)) {
+    out.Line("  warning:       " + TerminalText(warning->Text, true));
+  }
+}
+
+int RunPrinters(const Invocation& invocation) {
+  const Output& out = invocation.Out();
+  HeadlessKestrup kestrup;
+  TfrmMain& window = kestrup.Window();
+  if (invocation.Has("package")) {
+    const int status = OpenPackage(kestrup, invocation.Value("package"), true, out);
+    if (status != kExitSuccess) return status;
+  }
+  const std::string defaultPrinter = DefaultPrinter();
+  if (out.Json()) {
+    JsonValue printers = JsonValue::Array();
+    for (const TListItem& row : window.lstvwPrinters.Items()) {
+      printers.Push(RowJson(window, row, defaultPrinter));
+    }
+    out.Document(JsonValue::Object().Set("printers", std::move(printers)));
+  } else {
+    for (const TListItem& row : window.lstvwPrinters.Items()) {
+      PrintRow(out, window, row, defaultPrinter);
+    }
+  }
+  return kExitSuccess;
+}
+
+}  // namespace
+
+extern const Command kPrintersCommand{
+    "printers",
+    "",
+    0,
+    0,
+    kOptions,
+    "list the printer queues with KESTRUP's facts and fitness for a download",
+    "Lists every printer queue in the order KESTRUP's window shows them. A queue is dimmed when\n"
+    "its driver is not in KESTRUP.INI's driver table, when it is not on LPT1: to LPT9: and its\n"
+    "model does not take the download command, or when the package (--package) is not meant for\n"
+    "its driver; 'warning' is the question a download to it would ask.\n",
+    RunPrinters};
+
+}  // namespace cli

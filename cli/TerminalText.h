@@ -1,0 +1,39 @@
+// Text at qzutil's boundary. Below it, text is code page 932 bytes (queue and driver names,
+// descriptors, messages) or the host's bytes (file paths); the terminal speaks the locale's
+// encoding, and JSON speaks UTF-8.
+//
+// Nothing is dropped: a byte that is not code page 932 (or, for host bytes, not UTF-8) is shown
+// on the terminal as "\xNN" and passed to JSON as the character U+DC00 + NN ("\udcNN", the
+// convention by which file-system bytes travel in Unicode text). Control characters are shown as
+// "\xNN" on the terminal, so a name cannot move the cursor or fake a line of output.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace cli {
+
+// Takes the locale of the environment; call once at start.
+void UseEnvironmentLocale();
+
+// Walks code page 932 text: each run that converts is handed over as UTF-8, each byte that does
+// not is handed over alone.
+void ForEachCp932Piece(std::string_view cp932, const std::function<void(std::string_view)>& text,
+                       const std::function<void(unsigned char)>& byte);
+// The same for host bytes taken as UTF-8.
+void ForEachUtf8Piece(std::string_view bytes, const std::function<void(std::string_view)>& text,
+                      const std::function<void(unsigned char)>& byte);
+
+// Code page 932 text for the terminal, in the locale's encoding. A line feed stays a line feed
+// unless `oneLine`; characters the locale cannot show become "?".
+std::string TerminalText(std::string_view cp932, bool oneLine = false);
+// Host bytes (a path) for the terminal: invalid bytes and controls escaped.
+std::string TerminalHostText(std::string_view bytes);
+
+// Text typed in the locale's encoding (an option's value) as code page 932; nothing when it
+// does not convert exactly.
+std::optional<std::string> LocaleToCp932(std::string_view text);
+
+}  // namespace cli

@@ -1,0 +1,22 @@
+// qzutil: the service utilities from the command line, over the logic that the windows use.
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "cli/Dispatch.h"
+#include "cli/ExitStatus.h"
+#include "cli/TerminalText.h"
+
+int main(int argc, char** argv) {
+  cli::UseEnvironmentLocale();
+  try {
+    // Arguments stay the host's bytes: a path opens whatever its encoding.
+    return cli::RunQzutil(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "qzutil: internal error: %s\n", error.what());
+  } catch (...) {
+    std::fprintf(stderr, "qzutil: internal error\n");
+  }
+  return cli::kExitInternalError;
+}

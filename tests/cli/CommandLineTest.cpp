@@ -1,0 +1,78 @@
+// qzutil's frame through its process: the subcommand list, --version, --help of every
+// subcommand, and the usage errors that exit with status 2.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/cli/QzutilProcess.h"
+#include "tests/support/TempRoot.h"
+
+namespace {
+
+using testsupport::RunQzutil;
+
+constexpr int kExitUsage = 2;
+
+class CommandLineTest : public ::testing::Test {
+ protected:
+  testsupport::TempRoot root_;
+};
+
+TEST_F(CommandLineTest, VersionAndProgramHelpSucceedOnStandardOutput) {
+  const auto version = RunQzutil({"--version"});
+  EXPECT_EQ(version.exitStatus, 0);
+  EXPECT_EQ(version.out, "qzutil 1.0\n");
+
+  const auto help = RunQzutil({"--help"});
+  EXPECT_EQ(help.exitStatus, 0);
+  for (const char* name : {"printers"}) {
+    EXPECT_NE(help.out.find(std::string("  ") + name + " "), std::string::npos) << name;
+  }
+}
+
+TEST_F(CommandLineTest, EverySubcommandHasItsHelp) {
+  for (const std::vector<std::string>& name : std::vector<std::vector<std::string>>{{"printers"}}) {
+    std::vector<std::string> arguments = name;
+    arguments.push_back("--help");
+    const auto result = RunQzutil(arguments);
+    std::string joined = name[0] + (name.size() > 1 ? " " + name[1] : "");
+    EXPECT_EQ(result.exitStatus, 0) << joined;
+    EXPECT_EQ(result.out.rfind("Usage: qzutil " + joined, 0), 0u) << result.out;
+    EXPECT_NE(result.out.find("--help"), std::string::npos);
+  }
+}
+
+struct UsageCase {
+  std::vector<std::string> arguments;
+  std::string complaint;
+};
+
+TEST_F(CommandLineTest, UsageErrorsExitWithTwoAndSayWhyOnStandardError) {
+  const std::vector<UsageCase> cases = {
+      {{}, "Usage: qzutil"},
+      {{"frobnicate"}, "unknown subcommand 'frobnicate'"},
+      {{"printers", "--bogus"}, "unknown option '--bogus'"},
+      {{"printers", "--json=yes"}, "'--json' takes no value"},
+      {{"printers", "--json", "--json"}, "'--json' is given twice"},
+      {{"printers", "extra"}, "unexpected argument 'extra'"},
+      {{"printers", "--package"}, "'--package' needs a value"},
+  };
+  for (const UsageCase& c : cases) {
+    const auto result = RunQzutil(c.arguments);
+    std::string shown;
+    for (const std::string& a : c.arguments) shown += a + " ";
+    EXPECT_EQ(result.exitStatus, kExitUsage) << shown;
+    EXPECT_NE(result.err.find(c.complaint), std::string::npos) << shown << "\n" << result.err;
+    EXPECT_EQ(result.out, "") << shown;
+  }
+}
+
+TEST_F(CommandLineTest, DoubleDashEndsTheOptions) {
+  // "--json" after "--" is an argument: printers takes none.
+  const auto result = RunQzutil({"printers", "--", "--json"});
+  EXPECT_EQ(result.exitStatus, kExitUsage);
+  EXPECT_NE(result.err.find("unexpected argument '--json'"), std::string::npos);
+}
+
+}  // namespace
