@@ -16,8 +16,6 @@ namespace {
 // The settings are read into a buffer of 260 bytes.
 constexpr uint32_t kSettingBufferSize = 260;
 
-constexpr const char* kCurrentKeysX[3] = {"CyanX", "MagentaX", "YellowX"};
-constexpr const char* kCurrentKeysY[3] = {"CyanY", "MagentaY", "YellowY"};
 constexpr Colour kColours[3] = {kCyan, kMagenta, kYellow};
 
 std::string ReadSetting(const char* key) {
@@ -25,31 +23,7 @@ std::string ReadSetting(const char* key) {
                                        kSettingsFile);
 }
 
-void WriteAxisCurrentValues(const char* const keys[3], const AxisValues& record) {
-  for (int c = 0; c < 3; ++c) {
-    platform::profile().WriteString(kSettingsSection, std::string(keys[c]),
-                                    CurrentText(record.Current[c]), kSettingsFile);
-  }
-}
-
 }  // namespace
-
-void ReadOffsetTexts(const OffsetPageTexts& texts, int ModelIndex, AxisValues& record) {
-  if (ModelIndex == 0) {
-    for (Colour colour : kColours) record.Current[colour] = TextToCurrent(texts.current[colour]);
-  }
-  double corrections[3] = {0.0, 0.0, 0.0};
-  bool allNumbers = true;
-  for (Colour colour : kColours) {
-    allNumbers = TextToCorrection(texts.correction[colour], &corrections[colour]) && allNumbers;
-  }
-  for (Colour colour : kColours) record.Correction[colour] = allNumbers ? corrections[colour] : 0.0;
-}
-
-void WriteCurrentValues(const AxisValues& ValuesX, const AxisValues& ValuesY) {
-  WriteAxisCurrentValues(kCurrentKeysX, ValuesX);
-  WriteAxisCurrentValues(kCurrentKeysY, ValuesY);
-}
 
 std::string HelpFileForProgram(const std::string& programFile) {
   const size_t nameStart = programFile.size() - platform::FileNamePart(programFile).size();

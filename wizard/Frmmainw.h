@@ -21,11 +21,8 @@
 #include <memory>
 #include <string>
 
-#include "wizard/OffsetChecks.h"
+#include "wizard/DriverRecords.h"
 #include "wizard/WizardPages.h"
-
-inline constexpr char kSettingsFile[] = "DARUVEZO.INI";
-inline constexpr char kSettingsSection[] = "DARUVEZO.INI";
 
 // The program as it stands on the system; its help file lies beside it.
 inline constexpr char kProgramFile[] = "C:\\PROGRAMS\\TALVREG\\TALVREG.EXE";
@@ -34,15 +31,6 @@ inline constexpr char kProgramFile[] = "C:\\PROGRAMS\\TALVREG\\TALVREG.EXE";
 // by "hlp" (TALVREG.EXE: TALVREG.hlp). A name without "." gets ".hlp"; a "." in a folder name
 // does not count.
 std::string HelpFileForProgram(const std::string& programFile);
-
-// Reads the texts of an offset page's fields into a record: the current values only when
-// ModelIndex is 0 (a text that is no integer gives 0), the corrections always (one that is no
-// number makes all three 0).
-void ReadOffsetTexts(const OffsetPageTexts& texts, int ModelIndex, AxisValues& record);
-
-// The six current values into DARUVEZO.INI, as the driver writes them at exit after a
-// registration: "CyanX", "MagentaX", "YellowX", then the same keys ending in "Y".
-void WriteCurrentValues(const AxisValues& ValuesX, const AxisValues& ValuesY);
 
 // What the driver does to its own window.
 class WizardMainWindow {
