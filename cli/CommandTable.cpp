@@ -4,11 +4,17 @@
 namespace cli {
 
 extern const Command kPrintersCommand;
+extern const Command kPatternCommand;
+extern const Command kRegisterCommand;
+extern const Command kInstallCommand;
 
 namespace {
 
 const Command* const kCommands[] = {
     &kPrintersCommand,
+    &kPatternCommand,
+    &kRegisterCommand,
+    &kInstallCommand,
 };
 
 }  // namespace
