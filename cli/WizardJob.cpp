@@ -9,10 +9,14 @@
 
 namespace cli {
 
-int MissingOption(const char* command, const char* option) {
-  std::fprintf(stderr, "qzutil %s: the option '--%s' is needed\nTry 'qzutil %s --help'.\n", command,
-               option, command);
+int UsageError(const char* command, const std::string& reason) {
+  std::fprintf(stderr, "qzutil %s: %s\nTry 'qzutil %s --help'.\n", command, reason.c_str(),
+               command);
   return kExitUsage;
+}
+
+int MissingOption(const char* command, const char* option) {
+  return UsageError(command, std::string("the option '--") + option + "' is needed");
 }
 
 JobOutcome DeliverJob(const Invocation& invocation, const WizardJob& job) {
