@@ -4,6 +4,9 @@
 namespace cli {
 
 extern const Command kPrintersCommand;
+extern const Command kPackageShowCommand;
+extern const Command kPackageExpandCommand;
+extern const Command kDownloadCommand;
 extern const Command kPatternCommand;
 extern const Command kRegisterCommand;
 extern const Command kInstallCommand;
@@ -12,6 +15,9 @@ namespace {
 
 const Command* const kCommands[] = {
     &kPrintersCommand,
+    &kPackageShowCommand,
+    &kPackageExpandCommand,
+    &kDownloadCommand,
     &kPatternCommand,
     &kRegisterCommand,
     &kInstallCommand,

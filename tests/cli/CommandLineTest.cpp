@@ -26,7 +26,7 @@ TEST_F(CommandLineTest, VersionAndProgramHelpSucceedOnStandardOutput) {
 
   const auto help = RunQzutil({"--help"});
   EXPECT_EQ(help.exitStatus, 0);
-  for (const char* name : {"printers"}) {
+  for (const char* name : {"printers", "package show", "package expand", "download"}) {
     EXPECT_NE(help.out.find(std::string("  ") + name + " "), std::string::npos) << name;
   }
 }
@@ -57,6 +57,15 @@ TEST_F(CommandLineTest, UsageErrorsExitWithTwoAndSayWhyOnStandardError) {
       {{"printers", "--json", "--json"}, "'--json' is given twice"},
       {{"printers", "extra"}, "unexpected argument 'extra'"},
       {{"printers", "--package"}, "'--package' needs a value"},
+      {{"package"}, "expected one of: show, expand"},
+      {{"package", "bake"}, "expected one of: show, expand"},
+      {{"package", "show"}, "missing arguments"},
+      {{"package", "expand", "a"}, "missing arguments"},
+      {{"download", "a.qzf"}, "--printer QUEUE"},
+      {{"download", "a.qzf", "--printer", "Q", "--init-memory", "--keep-memory"},
+       "exclude each other"},
+      {{"download", "a.qzf", "--printer", "Q", "--printer", "R", "--dry-run", "o"},
+       "--dry-run takes one --printer"},
   };
   for (const UsageCase& c : cases) {
     const auto result = RunQzutil(c.arguments);

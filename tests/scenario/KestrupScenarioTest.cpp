@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/CodePage.h"
+#include "tests/support/DownloadJobs.h"
 #include "tests/support/TempRoot.h"
 #include "tests/support/TestPrinters.h"
 #include "updater/DlgMsg.h"
@@ -21,9 +22,6 @@
 namespace {
 
 using testsupport::ReadFile;
-
-const std::string kPrologue(
-    "\x1B\x01@EJL\r\n@EJL SE LA = ESC/P\r\n@EJL EN LA = ESC/P\r\n\x1Bz\xD0\x81", 52);
 
 bool Run(const std::string& command) { return std::system(command.c_str()) == 0; }
 
@@ -61,9 +59,7 @@ class KestrupScenarioTest : public QObject {
     QCOMPARE(exitCode, 0);
     QCOMPARE(confirmation, QStringLiteral("ﾊﾞｰｼﾞｮﾝｱｯﾌﾟ開始します。"));
     const std::string data = ReadFile(QZ_SAMPLE_PACKAGE_DIR "/V100.DAT");
-    char length[16];
-    std::snprintf(length, sizeof length, "Uf%08zu*", data.size());
-    const std::string expected = kPrologue + length + data + "Ug,1,1*";
+    const std::string expected = testsupport::DownloadJob(data, true, true);
     const std::string sent = testsupport::PortOutput("LPT1:");
     QCOMPARE(sent.size(), expected.size());
     QVERIFY(sent == expected);

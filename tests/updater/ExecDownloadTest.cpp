@@ -10,6 +10,7 @@
 
 #include "classlib/qt/QtThreadDispatcher.h"
 #include "platform/spooler/Spooler.h"
+#include "tests/support/DownloadJobs.h"
 #include "tests/support/FakeSpooler.h"
 #include "tests/support/InstantSystem.h"
 #include "tests/support/RecordedCursor.h"
@@ -28,8 +29,7 @@ using testsupport::PortOutput;
 using testsupport::ReadFile;
 using testsupport::Sjis;
 
-const std::string kPrologue(
-    "\x1B\x01@EJL\r\n@EJL SE LA = ESC/P\r\n@EJL EN LA = ESC/P\r\n\x1Bz\xD0\x81", 52);
+const std::string& kPrologue = testsupport::kDownloadPrologue;
 const std::string kQueue = "QZ on LPT1";
 
 std::string Firmware(size_t size) {

@@ -1,0 +1,355 @@
+// qzutil download FILE --printer QUEUE ...: KESTRUP's open and download command, run by the
+// window's own logic with no window. The package is opened as the window opens it (its printer
+// lines and icons registered), the queue is selected in the printer list, and the download
+// command runs with its boxes answered from the command line (DownloadAnswers) and its progress
+// dialog on the terminal (TerminalProgress): so the wrap follows the printer's command flag,
+// KESTRUP.INI's EnableCommand and the package's, the memory choice defaults to initialise, the
+// worker and its job bytes are the window's, and a download without error gets its DownLoad.log
+// entry. Several --printer options run one after another, each with its own result.
+//
+// --dry-run OUT puts a spooler in place that writes the job to OUT instead of a printer's port
+// (DryRunSpooler) and prints what the job holds; it writes no log entry.
+//
+// Chosen here: the fitness warnings and the notice of a file that is not a firmware package
+// refuse the download unless --force is given, whatever KESTRUP.INI's "ShowMessage" says: a
+// script has no one to read the warning. --bare sends the data without the download command, as
+// the window's switch /NC does.
+#include <cstring>
+#include <optional>
+
+#include "cli/Command.h"
+#include "cli/DownloadAnswers.h"
+#include "cli/DryRunSpooler.h"
+#include "cli/ExitStatus.h"
+#include "cli/HeadlessKestrup.h"
+#include "cli/Interrupt.h"
+#include "cli/PackageData.h"
+#include "cli/PackageOpening.h"
+#include "cli/TerminalDispatcher.h"
+#include "cli/TerminalProgress.h"
+#include "cli/TerminalText.h"
+#include "platform/SystemRoot.h"
+#include "updater/Unit1Download.h"
+
+namespace cli {
+namespace {
+
+constexpr OptionSpec kOptions[] = {
+    {"printer", "QUEUE", true, "the printer queue to download to; repeat for several, in turn"},
+    {"init-memory", nullptr, false, "initialise the printer's settings memory (the default)"},
+    {"keep-memory", nullptr, false, "keep the printer's settings memory"},
+    {"bare", nullptr, false, "send the data without the download command"},
+    {"force", nullptr, false, "go on despite a fitness warning or a file that is not firmware"},
+    {"dry-run", "OUT", false, "write the job to OUT instead of the printer, and summarise it"},
+    kJsonOption,
+};
+
+constexpr size_t kPrologueSize = 52;
+constexpr size_t kLengthCommandSize = 11;
+constexpr size_t kClosingCommandSize = 7;
+
+// Each line of a message two blanks in.
+std::string Indented(const std::string& text) {
+  std::string indented = "  ";
+  for (const char c : text) {
+    indented.push_back(c);
+    if (c == '\n') indented += "  ";
+  }
+  return indented;
+}
+
+std::string Hex(const std::string& bytes) {
+  std::string hex;
+  for (const char c : bytes) {
+    char pair[4];
+    std::snprintf(pair, sizeof pair, "%s%02x", hex.empty() ? "" : " ",
+                  static_cast<unsigned char>(c));
+    hex += pair;
+  }
+  return hex;
+}
+
+std::string ReadPart(std::FILE* file, long offset, size_t size) {
+  std::string bytes(size, '\0');
+  if (std::fseek(file, offset, SEEK_SET) != 0) return std::string();
+  bytes.resize(std::fread(bytes.data(), 1, size, file));
+  return bytes;
+}
+
+// The pieces of a job written to a file: prologue, length command and closing command (absent
+// from a bare job) and the data between them.
+struct JobPieces {
+  uint64_t size = 0;
+  bool wrapped = false;
+  std::string prologue, lengthCommand, closingCommand;
+  uint64_t dataSize = 0;
+  std::string dataSha256;
+};
+
+std::optional<JobPieces> ReadJobPieces(const std::string& targetHost, bool wrapped) {
+  std::FILE* file = std::fopen(targetHost.c_str(), "rb");
+  if (file == nullptr) return std::nullopt;
+  std::fseek(file, 0, SEEK_END);
+  const long size = std::ftell(file);
+  const size_t commands = wrapped ? kPrologueSize + kLengthCommandSize + kClosingCommandSize : 0;
+  if (size < 0 || static_cast<size_t>(size) < commands) {
+    std::fclose(file);
+    return std::nullopt;
+  }
+  JobPieces pieces;
+  pieces.size = static_cast<uint64_t>(size);
+  pieces.wrapped = wrapped;
+  pieces.dataSize = pieces.size - commands;
+  if (wrapped) {
+    pieces.prologue = ReadPart(file, 0, kPrologueSize);
+    pieces.lengthCommand = ReadPart(file, kPrologueSize, kLengthCommandSize);
+    pieces.closingCommand =
+        ReadPart(file, size - static_cast<long>(kClosingCommandSize), kClosingCommandSize);
+  }
+  std::fclose(file);
+  const uint64_t dataOffset = wrapped ? kPrologueSize + kLengthCommandSize : 0;
+  std::optional<std::string> sha256 = Sha256OfFile(targetHost, dataOffset, pieces.dataSize);
+  if (!sha256) return std::nullopt;
+  pieces.dataSha256 = std::move(*sha256);
+  return pieces;
+}
+
+JsonValue PiecesJson(const JobPieces& pieces, const std::string& target) {
+  const auto text = [&pieces](const std::string& bytes) {
+    return pieces.wrapped ? JsonValue::Cp932(bytes) : JsonValue();
+  };
+  JsonValue value = JsonValue::Object();
+  value.Set("output", JsonValue::Host(target))
+      .Set("size", JsonValue::Number(static_cast<int64_t>(pieces.size)))
+      .Set("wrapped", JsonValue::Bool(pieces.wrapped))
+      .Set("prologue", text(Hex(pieces.prologue)))
+      .Set("lengthCommand", text(pieces.lengthCommand))
+      .Set("dataSize", JsonValue::Number(static_cast<int64_t>(pieces.dataSize)))
+      .Set("dataSha256", JsonValue::Cp932(pieces.dataSha256))
+      .Set("closingCommand", text(pieces.closingCommand));
+  return value;
+}
+
+void PrintPieces(const Output& out, const JobPieces& pieces, const std::string& target) {
+  const auto shown = [&pieces](const std::string& bytes) {
+    return pieces.wrapped ? TerminalText(bytes, true) : std::string("none (bare data)");
+  };
+  out.Line("  dry run:         " + std::to_string(pieces.size) + " bytes written to " +
+           TerminalHostText(target));
+  out.Line("  prologue:        " + (pieces.wrapped ? Hex(pieces.prologue) : shown("")));
+  out.Line("  length command:  " + shown(pieces.lengthCommand));
+  out.Line("  data:            " + std::to_string(pieces.dataSize) + " bytes, SHA-256 " +
+           pieces.dataSha256);
+  out.Line("  closing command: " + shown(pieces.closingCommand));
+}
+
+// What one --printer came to.
+struct Result {
+  std::string argument;  // as given (host bytes)
+  std::string queue;     // code page 932, empty when unknown
+  int exit = kExitSuccess;
+  std::optional<uint16_t> status;  // set when the download ran
+  std::string message;             // code page 932
+  std::string instructions;        // code page 932: the restart instructions
+  bool wrapped = false;
+  bool initializeMemory = false;
+  std::optional<JobPieces> job;  // a dry run's job
+};
+
+class Download {
+ public:
+  explicit Download(const Invocation& invocation)
+      : invocation_(invocation),
+        out_(invocation.Out()),
+        answers_(!invocation.Has("keep-memory"), invocation.Has("force")),
+        host_(kestrup_.Window()),
+        progress_(host_, dispatcher_, out_.ErrorStream()) {}
+
+  int Run();
+
+ private:
+  Result DownloadTo(const std::string& argument);
+  void Report(const std::string& package, const std::vector<Result>& results, int packageExit);
+  void ReportText(const Result& result);
+  JsonValue ResultJson(const Result& result);
+
+  const Invocation& invocation_;
+  const Output& out_;
+  TerminalDispatcher dispatcher_;
+  DownloadAnswers answers_;
+  HeadlessKestrup kestrup_;
+  TMainWindowDownloadHost host_;
+  TerminalProgress progress_;
+  std::unique_ptr<DryRunSpooler> dryRun_;
+  std::string dryRunTarget_;
+};
+
+int Download::Run() {
+  HeadlessMainWindow& window = kestrup_.Window();
+  // The command line speaks for the person: every box reaches the answers (see above).
+  MessagesEnabled = 1;
+  if (invocation_.Has("bare")) window.CommandEnabled = 0;
+  const std::string& package = invocation_.Arguments()[0];
+  ExitStatus exit;
+  std::vector<Result> results;
+  const int opened = OpenPackage(kestrup_, package, invocation_.Has("force"), out_);
+  if (opened == kExitSuccess) {
+    std::optional<platform::ScopedServiceReplacement<platform::Spooler>> replacement;
+    if (invocation_.Has("dry-run")) {
+      dryRunTarget_ = platform::HostPath(invocation_.Value("dry-run"));
+      dryRun_ = std::make_unique<DryRunSpooler>(platform::spooler(), dryRunTarget_);
+      replacement.emplace(platform::SpoolerSlot(), *dryRun_);
+      window.DryRun = true;
+    }
+    for (const std::string& printer : invocation_.Values("printer")) {
+      results.push_back(DownloadTo(printer));
+      exit.Add(results.back().exit);
+    }
+  }
+  exit.Add(opened);
+  Report(package, results, opened);
+  return exit.Value();
+}
+
+Result Download::DownloadTo(const std::string& argument) {
+  HeadlessMainWindow& window = kestrup_.Window();
+  Result result;
+  result.argument = argument;
+  if (Interrupted()) {
+    result.exit = kExitAborted;
+    result.status = kStatusAborted;
+    result.message = ResultMessage(kStatusAborted).Text;
+    return result;
+  }
+  const std::optional<std::string> queue = LocaleToCp932(argument);
+  const int row = queue ? kestrup_.FindRow(*queue) : -1;
+  if (row < 0) {
+    result.exit = kExitUnknownPrinter;
+    out_.Error(TerminalHostText(argument) + ": no printer queue of that name");
+    return result;
+  }
+  window.lstvwPrinters.Select(row);
+  result.queue = window.lstvwPrinters.Item(row).Caption;
+  answers_.Reset();
+  progress_.Reset();
+  progress_.SetLabel(result.queue);
+  window.ExecDownload();
+  if (!answers_.RefusedWarning().empty()) {
+    result.exit = kExitWarningRefused;
+    result.message = answers_.RefusedWarning();
+    out_.Error(TerminalText(result.queue, true) + ": " + TerminalText(result.message) +
+               "\n(refused: give --force to download all the same)");
+    return result;
+  }
+  if (!progress_.Shown()) {
+    // The command ended before the download; its last box says why.
+    result.exit = kExitOtherStatus;
+    result.message = answers_.Boxes().empty() ? std::string() : answers_.Boxes().back().text;
+    out_.Error(TerminalText(result.queue, true) + ": " + TerminalText(result.message));
+    return result;
+  }
+  const uint16_t status = window.DownloadStatus;
+  result.status = status;
+  result.exit = ExitStatusOfDownload(status);
+  result.message = ResultMessage(status).Text;
+  if (!answers_.Boxes().empty()) result.instructions = answers_.Boxes().back().text;
+  result.wrapped = window.PrinterTakesCommand != 0 && window.CommandEnabled != 0 &&
+                   window.Document && window.Document->EnableCommand != 0;
+  result.initializeMemory = window.InitializeMemory != 0;
+  if (dryRun_ && status == kStatusSuccess) {
+    result.job = ReadJobPieces(dryRunTarget_, result.wrapped);
+    if (!result.job) result.exit = kExitOutputNotWritten;
+  }
+  if (dryRun_ && dryRun_->TargetError() != 0) {
+    result.exit = kExitOutputNotWritten;
+    out_.Error(TerminalHostText(invocation_.Value("dry-run")) + ": " +
+               std::strerror(dryRun_->TargetError()));
+  }
+  return result;
+}
+
+JsonValue Download::ResultJson(const Result& result) {
+  JsonValue value = JsonValue::Object();
+  value
+      .Set("printer",
+           result.queue.empty() ? JsonValue::Host(result.argument) : JsonValue::Cp932(result.queue))
+      .Set("exit", JsonValue::Number(result.exit))
+      .Set("status", result.status ? JsonValue::Number(*result.status) : JsonValue())
+      .Set("message", result.message.empty() ? JsonValue() : JsonValue::Cp932(result.message));
+  if (result.status) {
+    value.Set("wrapped", JsonValue::Bool(result.wrapped))
+        .Set("initializeMemory", JsonValue::Bool(result.initializeMemory))
+        .Set("instructions", JsonValue::Cp932(result.instructions));
+  }
+  if (dryRun_) {
+    value.Set("dryRun",
+              result.job ? PiecesJson(*result.job, invocation_.Value("dry-run")) : JsonValue());
+  }
+  return value;
+}
+
+void Download::ReportText(const Result& result) {
+  if (!result.status) return;  // said on standard error already
+  const std::string name = TerminalText(result.queue, true);
+  out_.Line(name + ": status " + std::to_string(*result.status) + ": " +
+            TerminalText(result.message));
+  if (!result.instructions.empty()) out_.Line(Indented(TerminalText(result.instructions)));
+  if (result.job) PrintPieces(out_, *result.job, invocation_.Value("dry-run"));
+}
+
+void Download::Report(const std::string& package, const std::vector<Result>& results,
+                      int packageExit) {
+  if (!out_.Json()) {
+    for (const Result& result : results) ReportText(result);
+    return;
+  }
+  const TMyDocumentFile* document = kestrup_.Window().Document.get();
+  JsonValue packageJson = JsonValue::Object();
+  packageJson.Set("file", JsonValue::Host(package))
+      .Set("status", document ? JsonValue::Number(document->Status) : JsonValue())
+      .Set("exit", JsonValue::Number(packageExit));
+  JsonValue list = JsonValue::Array();
+  for (const Result& result : results) list.Push(ResultJson(result));
+  out_.Document(
+      JsonValue::Object().Set("package", std::move(packageJson)).Set("results", std::move(list)));
+}
+
+int RunDownload(const Invocation& invocation) {
+  if (!invocation.Has("printer")) {
+    std::fputs(
+        "qzutil download: give the queue with --printer QUEUE\n"
+        "Try 'qzutil download --help'.\n",
+        stderr);
+    return kExitUsage;
+  }
+  if (invocation.Has("init-memory") && invocation.Has("keep-memory")) {
+    std::fputs("qzutil download: --init-memory and --keep-memory exclude each other\n", stderr);
+    return kExitUsage;
+  }
+  if (invocation.Has("dry-run") && invocation.Values("printer").size() > 1) {
+    std::fputs("qzutil download: --dry-run takes one --printer\n", stderr);
+    return kExitUsage;
+  }
+  CatchInterrupts();
+  return Download(invocation).Run();
+}
+
+}  // namespace
+
+extern const Command kDownloadCommand{
+    "download",
+    "FILE",
+    1,
+    1,
+    kOptions,
+    "download a firmware package to printer queues, as KESTRUP does",
+    "Opens FILE as KESTRUP opens a package, then downloads it to each --printer in turn through\n"
+    "KESTRUP's download command: the data is wrapped in the download command when the printer's\n"
+    "model takes it, KESTRUP.INI's EnableCommand allows it and the package does (--bare never\n"
+    "wraps); the closing command initialises the settings memory unless --keep-memory. A queue\n"
+    "that KESTRUP would warn about is refused unless --force. Progress goes to standard error;\n"
+    "Ctrl-C aborts the download (status 4096). Each download without error is logged in\n"
+    "DownLoad.log. The exit status is that of the first failure (qzutil(1)).\n",
+    RunDownload};
+
+}  // namespace cli

@@ -1,0 +1,48 @@
+// The UI thread of qzutil: the main thread, which serves the calls a download worker hands over
+// through TThread::Synchronize while it waits for the download, as the window's event loop
+// serves them in KESTRUP.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
+
+#include "classlib/TThread.h"
+
+namespace cli {
+
+class TerminalDispatcher : public TThreadDispatcher {
+ public:
+  // Made on the main thread, which it serves; installed as TThread's dispatcher while it lives.
+  TerminalDispatcher();
+  ~TerminalDispatcher() override;
+  TerminalDispatcher(const TerminalDispatcher&) = delete;
+  TerminalDispatcher& operator=(const TerminalDispatcher&) = delete;
+
+  void Invoke(const std::function<void()>& call) override;
+  bool IsDispatchThread() const override;
+  void ServeUntil(const std::function<bool()>& done) override;
+  void Wake() override;
+
+  // Runs the calls handed over, waiting up to `timeout` for the first.
+  void Serve(std::chrono::milliseconds timeout);
+
+ private:
+  struct Pending {
+    const std::function<void()>* call;
+    std::exception_ptr exception;
+    bool done = false;
+  };
+  void RunPending(std::unique_lock<std::mutex>& lock);
+
+  const std::thread::id mainThread_;
+  std::mutex mutex_;
+  std::condition_variable handedOver_;
+  std::condition_variable ran_;
+  std::deque<Pending*> queue_;
+};
+
+}  // namespace cli

@@ -1,0 +1,55 @@
+// KESTRUP's progress dialog on a terminal: showing it starts the download worker through the
+// dialog's own behaviour (TPrntView), Ctrl-C is its abort button, and the phase and progress the
+// worker reports are drawn on standard error: a bar redrawn in place on a terminal, plain lines
+// (each phase, each tenth) otherwise.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "cli/TerminalDispatcher.h"
+#include "updater/Prnview.h"
+
+namespace cli {
+
+class TerminalProgress : public TProgressDialog, public TPrntViewControls {
+ public:
+  // Installs itself as the program's progress dialog while it lives.
+  TerminalProgress(TDownloadHost& host, TerminalDispatcher& dispatcher, std::FILE* stream);
+  ~TerminalProgress() override;
+
+  // The queue the next showing downloads to (code page 932), shown before each line.
+  void SetLabel(const std::string& cp932) { label_ = cp932; }
+  // Whether a download ran since the last Reset.
+  bool Shown() const { return shown_; }
+  void Reset() { shown_ = false; }
+
+  // --- TProgressDialog ---
+  void SetProgressPosition(int position) override;
+  void ShowModal() override;
+
+  // --- TPrntViewControls ---
+  void SetActionText(const std::string& text) override;
+  void SetAbortButton(const std::string&, bool) override {}
+  void SetProgressRange(int minimum, int maximum, int) override;
+  void EndModal() override { closed_ = true; }
+
+ private:
+  void Draw();
+
+  TerminalDispatcher& dispatcher_;
+  std::FILE* stream_;
+  const bool terminal_;
+  TPrntView behaviour_;
+  std::string label_;
+  std::string action_;
+  int minimum_ = 0;
+  int maximum_ = 100;
+  int position_ = 0;
+  int lastTenth_ = -1;
+  bool closed_ = false;
+  bool shown_ = false;
+  bool barDrawn_ = false;
+};
+
+}  // namespace cli

@@ -1,0 +1,247 @@
+// qzutil download through its process, against the embedded spooler's port file: the job bytes
+// for each way the wrap and the memory choice are decided, the dry run's file and summary, the
+// log, several printers, the refusals, bad input and Ctrl-C.
+#include <dirent.h>
+#include <signal.h>
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/CodePage.h"
+#include "platform/Profile.h"
+#include "tests/cli/QzutilProcess.h"
+#include "tests/support/DownloadJobs.h"
+#include "tests/support/TempRoot.h"
+#include "tests/support/TestPrinters.h"
+
+namespace {
+
+using nlohmann::json;
+using testsupport::DownloadJob;
+using testsupport::InstallTestPrinter;
+using testsupport::PortOutput;
+using testsupport::ReadFile;
+using testsupport::RunQzutil;
+
+const std::string kModelDriver = "ORVELLA Color Lumetra QZ";
+const std::string kGenericDriver = "ORVELLA Printer Driver";
+
+// Exit statuses (cli/ExitStatus.h).
+constexpr int kExitPackageNotOpened = 3;
+constexpr int kExitNotFirmware = 10;
+constexpr int kExitAborted = 11;
+constexpr int kExitUnknownPrinter = 13;
+constexpr int kExitWarningRefused = 14;
+
+class DownloadTest : public ::testing::Test {
+ protected:
+  DownloadTest() {
+    EXPECT_TRUE(InstallTestPrinter("QZ", kModelDriver, "LPT1:"));
+    EXPECT_TRUE(InstallTestPrinter("QZ serial", kModelDriver, "COM1:"));
+    EXPECT_TRUE(InstallTestPrinter("Generic", kGenericDriver, "LPT2:"));
+  }
+
+  // A firmware package in the root's pkg/ folder; its path.
+  std::string Package(const std::string& data, const std::string& extra = "") {
+    const std::string path = root_.File("pkg/V210.QZF");
+    testsupport::WriteFile(path,
+                           "[KV_DownLoad]\r\nFileFormat=QZF\r\nDownLoadDesc=Controller\r\n"
+                           "DownLoadVersion=2.10\r\nDownLoadPrinter=" +
+                               kModelDriver + "\r\n" + extra + "\x1A" + data);
+    return path;
+  }
+  std::string Log() { return ReadFile(root_.File("PROGRAMS/KESTRUP/DownLoad.log")); }
+  std::vector<std::string> TempFiles() {
+    std::vector<std::string> names;
+    if (DIR* dir = ::opendir(root_.File("TEMP").c_str())) {
+      while (dirent* entry = ::readdir(dir)) {
+        if (entry->d_name[0] != '.') names.push_back(entry->d_name);
+      }
+      ::closedir(dir);
+    }
+    return names;
+  }
+
+  testsupport::TempRoot root_;
+  const std::string data_ = testsupport::FirmwareData(5000);
+};
+
+struct WrapCase {
+  const char* name;
+  std::string queue;
+  std::vector<std::string> options;
+  bool settingsAllowCommand;
+  bool packageAllowsCommand;
+  bool wrapped;
+  bool initializeMemory;
+};
+
+TEST_F(DownloadTest, JobBytesFollowThePrinterTheSettingsAndThePackage) {
+  const std::vector<WrapCase> cases = {
+      {"default: wrapped, memory initialised", "QZ", {}, true, true, true, true},
+      {"--init-memory", "QZ", {"--init-memory"}, true, true, true, true},
+      {"--keep-memory", "QZ", {"--keep-memory"}, true, true, true, false},
+      {"--bare", "QZ", {"--bare"}, true, true, false, true},
+      {"EnableCommand=0 in KESTRUP.INI", "QZ", {}, false, true, false, true},
+      {"EnableCommand=0 in the package", "QZ", {}, true, false, false, true},
+      {"model on a serial port", "QZ serial", {}, true, true, true, true},
+      {"generic driver, forced", "Generic", {"--force", "--keep-memory"}, true, true, false, false},
+  };
+  for (const WrapCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::TempRoot root;  // a fresh root per case
+    ASSERT_TRUE(InstallTestPrinter(c.queue, c.queue == "Generic" ? kGenericDriver : kModelDriver,
+                                   c.queue == "QZ serial" ? "COM1:" : "LPT1:"));
+    if (!c.settingsAllowCommand) {
+      platform::profile().WriteString("KESTRUP.INI", "EnableCommand", std::string("0"),
+                                      "KESTRUP.INI");
+    }
+    // The package is meant for both drivers, each name quoted as packages name several.
+    const std::string package = root.File("pkg/V210.QZF");
+    testsupport::WriteFile(package, "[KV_DownLoad]\r\nFileFormat=QZF\r\nDownLoadPrinter=\"" +
+                                        kModelDriver + "\",\"" + kGenericDriver + "\"\r\n" +
+                                        (c.packageAllowsCommand ? "" : "EnableCommand=0\r\n") +
+                                        "\x1A" + data_);
+    const std::string expected = DownloadJob(data_, c.wrapped, c.initializeMemory);
+
+    std::vector<std::string> dryRun{"download", package,     "--printer",
+                                    c.queue,    "--dry-run", root.File("job.bin")};
+    dryRun.insert(dryRun.end(), c.options.begin(), c.options.end());
+    const auto dry = RunQzutil(dryRun);
+    EXPECT_EQ(dry.exitStatus, 0) << dry.err;
+    EXPECT_TRUE(ReadFile(root.File("job.bin")) == expected);
+    EXPECT_EQ(PortOutput(c.queue == "QZ serial" ? "COM1:" : "LPT1:"), "");
+    EXPECT_FALSE(testsupport::FileExists(root.File("PROGRAMS/KESTRUP/DownLoad.log")));
+
+    std::vector<std::string> real{"download", package, "--printer", c.queue};
+    real.insert(real.end(), c.options.begin(), c.options.end());
+    const auto sent = RunQzutil(real);
+    EXPECT_EQ(sent.exitStatus, 0) << sent.err;
+    EXPECT_TRUE(PortOutput(c.queue == "QZ serial" ? "COM1:" : "LPT1:") == expected);
+    EXPECT_TRUE(testsupport::FileExists(root.File("PROGRAMS/KESTRUP/DownLoad.log")));
+  }
+}
+
+TEST_F(DownloadTest, DryRunSummarisesTheJobItWrote) {
+  const auto result = RunQzutil({"download", Package(data_), "--printer", "QZ", "--dry-run",
+                                 root_.File("job.bin"), "--json"});
+  ASSERT_EQ(result.exitStatus, 0) << result.err;
+  const json summary = json::parse(result.out)["results"][0]["dryRun"];
+  EXPECT_EQ(summary["size"], 52 + 11 + 5000 + 7);
+  EXPECT_EQ(summary["wrapped"], true);
+  EXPECT_EQ(summary["prologue"].get<std::string>().substr(0, 17), "1b 01 40 45 4a 4c");
+  EXPECT_EQ(summary["lengthCommand"], "Uf00005000*");
+  EXPECT_EQ(summary["dataSize"], 5000);
+  EXPECT_EQ(summary["closingCommand"], "Ug,1,1*");
+  // The data's digest, as sha256sum gives it for the data alone.
+  testsupport::WriteFile(root_.File("data.bin"), data_);
+  FILE* pipe = ::popen(("sha256sum " + root_.File("data.bin")).c_str(), "r");
+  char digest[65] = {};
+  ASSERT_EQ(std::fread(digest, 1, 64, pipe), 64u);
+  ::pclose(pipe);
+  EXPECT_EQ(summary["dataSha256"], digest);
+}
+
+TEST_F(DownloadTest, ASuccessIsReportedAndLoggedOnce) {
+  const std::string package = Package(data_);
+  const auto result = RunQzutil({"download", package, "--printer", "QZ", "--json"});
+  ASSERT_EQ(result.exitStatus, 0) << result.err;
+  const json document = json::parse(result.out);
+  EXPECT_EQ(document["package"]["status"], 0);
+  const json& only = document["results"][0];
+  EXPECT_EQ(only["printer"], "QZ");
+  EXPECT_EQ(only["status"], 0);
+  EXPECT_EQ(only["exit"], 0);
+  EXPECT_EQ(only["message"], "ダウンロードが終了しました。");
+  EXPECT_EQ(only["wrapped"], true);
+  EXPECT_NE(only["instructions"].get<std::string>().find("ｽﾃｰﾀｽｼｰﾄ"), std::string::npos);
+  // One section, the package as named and its state, the queue and its port.
+  const std::string log = Log();
+  EXPECT_EQ(log.find("\n[", log.find('[') + 1), std::string::npos) << log;
+  EXPECT_NE(log.find(package + ",Controller 2.10=QZ,LPT1:"), std::string::npos) << log;
+  // Progress went to standard error, never into the JSON.
+  EXPECT_NE(result.err.find("QZ: " + std::string("スプーラに送信中") + " 100%"), std::string::npos);
+  EXPECT_TRUE(TempFiles().empty());
+}
+
+TEST_F(DownloadTest, SeveralPrintersRunInTurnAndTheFirstFailureSetsTheExitStatus) {
+  const auto result = RunQzutil({"download", Package(data_), "--printer", "Generic", "--printer",
+                                 "nowhere", "--printer", "qz", "--json"});
+  EXPECT_EQ(result.exitStatus, kExitWarningRefused);
+  const json results = json::parse(result.out)["results"];
+  ASSERT_EQ(results.size(), 3u);
+  EXPECT_EQ(results[0]["exit"], kExitWarningRefused);
+  EXPECT_TRUE(results[0]["status"].is_null());
+  EXPECT_NE(results[0]["message"].get<std::string>().find("ﾊﾞｰｼﾞｮﾝｱｯﾌﾟ対象機種のドライバ"),
+            std::string::npos);
+  EXPECT_EQ(results[1]["exit"], kExitUnknownPrinter);
+  // A name matched without regard to case, as the spooler matches it.
+  EXPECT_EQ(results[2]["printer"], "QZ");
+  EXPECT_EQ(results[2]["status"], 0);
+  EXPECT_EQ(PortOutput("LPT2:"), "");
+  EXPECT_TRUE(PortOutput("LPT1:") == DownloadJob(data_, true, true));
+  EXPECT_NE(result.err.find("give --force"), std::string::npos);
+}
+
+TEST_F(DownloadTest, BadInputIsRefusedWithItsOwnExitStatus) {
+  const std::string notFirmware = root_.File("pkg/README.TXT");
+  testsupport::WriteFile(notFirmware, "just text");
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    int exit;
+    std::string complaint;
+  };
+  const std::vector<Case> cases = {
+      {"missing package",
+       {root_.File("pkg/NONE.QZF"), "--printer", "QZ"},
+       kExitPackageNotOpened,
+       "No such file or directory"},
+      {"a folder", {root_.File("pkg"), "--printer", "QZ"}, kExitPackageNotOpened, "Is a directory"},
+      {"not firmware", {notFirmware, "--printer", "QZ"}, kExitNotFirmware, "give --force"},
+      {"unknown queue",
+       {Package(data_), "--printer", "QZ2"},
+       kExitUnknownPrinter,
+       "QZ2: no printer queue of that name"},
+      {"hostile queue",
+       {Package(data_), "--printer", "../../QZ\n\x1B[2J"},
+       kExitUnknownPrinter,
+       "../../QZ\\x0A\\x1B[2J: no printer queue"},
+      {"not code page 932",
+       {Package(data_), "--printer", "QZ\xC3"},
+       kExitUnknownPrinter,
+       "QZ\\xC3: no printer queue"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> arguments{"download"};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    const auto result = RunQzutil(arguments);
+    EXPECT_EQ(result.exitStatus, c.exit);
+    EXPECT_NE(result.err.find(c.complaint), std::string::npos) << result.err;
+    EXPECT_EQ(PortOutput("LPT1:"), "");
+    EXPECT_TRUE(TempFiles().empty());
+  }
+  EXPECT_FALSE(testsupport::FileExists(root_.File("PROGRAMS/KESTRUP/DownLoad.log")));
+
+  // Forced, a file that is not firmware is sent whole and bare.
+  const auto forced = RunQzutil({"download", notFirmware, "--printer", "QZ", "--force"});
+  EXPECT_EQ(forced.exitStatus, 0) << forced.err;
+  EXPECT_EQ(PortOutput("LPT1:"), "just text");
+}
+
+TEST_F(DownloadTest, CtrlCAbortsTheDownloadAndLeavesNothingBehind) {
+  testsupport::QzutilProcess process({"download", Package(data_), "--printer", "QZ"});
+  // The worker follows the job for a second after sending it: Ctrl-C meanwhile aborts it.
+  ASSERT_TRUE(process.WaitForError("ダウンロード中", std::chrono::seconds(30)));
+  process.Signal(SIGINT);
+  const auto result = process.Finish();
+  EXPECT_EQ(result.exitStatus, kExitAborted) << result.err;
+  EXPECT_NE(result.out.find("QZ: status 4096: ダウンロードが中断されました。"), std::string::npos)
+      << result.out;
+  EXPECT_TRUE(TempFiles().empty());
+  EXPECT_FALSE(testsupport::FileExists(root_.File("PROGRAMS/KESTRUP/DownLoad.log")));
+}
+
+}  // namespace

@@ -1,0 +1,115 @@
+// qzutil package show and package expand through the process: the sample package (compressed,
+// as packages ship), a file that is not firmware, and packages that cannot be loaded.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/cli/QzutilProcess.h"
+#include "tests/support/TempRoot.h"
+
+namespace {
+
+using nlohmann::json;
+using testsupport::ReadFile;
+using testsupport::RunQzutil;
+
+constexpr int kExitPackageNotOpened = 3;
+constexpr int kExitDataFileMissing = 5;
+constexpr int kExitNotFirmware = 10;
+constexpr int kExitOutputNotWritten = 15;
+
+const std::string kSample = std::string(QZ_SAMPLE_PACKAGE_DIR) + "/V100.QZ_";
+const std::string kSampleData = std::string(QZ_SAMPLE_PACKAGE_DIR) + "/V100.DAT";
+
+std::string Sha256Sum(const std::string& path) {
+  FILE* pipe = ::popen(("sha256sum " + path).c_str(), "r");
+  char digest[65] = {};
+  const size_t got = std::fread(digest, 1, 64, pipe);
+  ::pclose(pipe);
+  return std::string(digest, got);
+}
+
+class PackageTest : public ::testing::Test {
+ protected:
+  testsupport::TempRoot root_;
+};
+
+TEST_F(PackageTest, ShowsTheCompressedSamplePackage) {
+  const auto result = RunQzutil({"package", "show", kSample, "--json"});
+  ASSERT_EQ(result.exitStatus, 0) << result.err;
+  const json package = json::parse(result.out);
+  EXPECT_EQ(package["status"], 0);
+  EXPECT_EQ(package["firmware"], true);
+  EXPECT_EQ(package["description"], "Sample firmware");
+  EXPECT_EQ(package["version"], "1.00");
+  EXPECT_EQ(package["enableCommand"], true);
+  EXPECT_EQ(package["targetDrivers"], json::array({"ORVELLA Color Lumetra QZ"}));
+  EXPECT_EQ(package["dataSize"], ReadFile(kSampleData).size());
+  EXPECT_EQ(package["dataSha256"], Sha256Sum(kSampleData));
+
+  const auto text = RunQzutil({"package", "show", kSample});
+  EXPECT_NE(text.out.find("status:          0 (firmware package)"), std::string::npos);
+  EXPECT_NE(text.out.find("data SHA-256:    " + Sha256Sum(kSampleData)), std::string::npos);
+}
+
+TEST_F(PackageTest, ExpandWritesTheDataAlone) {
+  const auto result = RunQzutil({"package", "expand", kSample, root_.File("out.dat")});
+  ASSERT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_TRUE(ReadFile(root_.File("out.dat")) == ReadFile(kSampleData));
+}
+
+TEST_F(PackageTest, ADataFileOfItsOwnIsTheData) {
+  testsupport::WriteFile(root_.File("pkg/FW.BIN"), "firmware bytes");
+  testsupport::WriteFile(root_.File("pkg/V2.QZF"),
+                         "[KV_DownLoad]\r\nFileFormat=QZF\r\nDownLoadFile=FW.BIN\r\n");
+  const auto show = RunQzutil({"package", "show", root_.File("pkg/V2.QZF"), "--json"});
+  ASSERT_EQ(show.exitStatus, 0) << show.err;
+  EXPECT_EQ(json::parse(show.out)["dataBehindDescriptor"], false);
+  EXPECT_EQ(json::parse(show.out)["dataSize"], 14);
+  ASSERT_EQ(RunQzutil({"package", "expand", root_.File("pkg/V2.QZF"), root_.File("o")}).exitStatus,
+            0);
+  EXPECT_EQ(ReadFile(root_.File("o")), "firmware bytes");
+}
+
+TEST_F(PackageTest, AFileThatIsNotFirmwareIsShownAndExpandedOnlyWhenForced) {
+  testsupport::WriteFile(root_.File("notes.txt"), "plain \xFF text");
+  const auto show = RunQzutil({"package", "show", root_.File("notes.txt"), "--json"});
+  EXPECT_EQ(show.exitStatus, 0);
+  const json package = json::parse(show.out);
+  EXPECT_EQ(package["status"], 64);
+  EXPECT_EQ(package["firmware"], false);
+  EXPECT_EQ(package["targetDrivers"], json::array());
+  EXPECT_EQ(package["dataSize"], 12);
+
+  const auto refused = RunQzutil({"package", "expand", root_.File("notes.txt"), root_.File("o")});
+  EXPECT_EQ(refused.exitStatus, kExitNotFirmware);
+  EXPECT_FALSE(testsupport::FileExists(root_.File("o")));
+  const auto forced =
+      RunQzutil({"package", "expand", root_.File("notes.txt"), root_.File("o"), "--force"});
+  EXPECT_EQ(forced.exitStatus, 0);
+  EXPECT_EQ(ReadFile(root_.File("o")), "plain \xFF text");
+}
+
+TEST_F(PackageTest, PackagesThatCannotBeLoadedExitWithTheirStatus) {
+  testsupport::WriteFile(root_.File("pkg/V3.QZF"),
+                         "[KV_DownLoad]\r\nFileFormat=QZF\r\nDownLoadFile=GONE.BIN\r\n");
+  struct Case {
+    std::vector<std::string> arguments;
+    int exit;
+  };
+  const std::vector<Case> cases = {
+      {{"package", "show", root_.File("NONE.QZF")}, kExitPackageNotOpened},
+      {{"package", "expand", root_.File("NONE.QZF"), root_.File("o")}, kExitPackageNotOpened},
+      {{"package", "show", root_.File("pkg/V3.QZF")}, kExitDataFileMissing},
+      {{"package", "expand", kSample, root_.File("no/such/folder/o")}, kExitOutputNotWritten},
+  };
+  for (const Case& c : cases) {
+    const auto result = RunQzutil(c.arguments);
+    EXPECT_EQ(result.exitStatus, c.exit) << c.arguments[2] << "\n" << result.err;
+    EXPECT_FALSE(result.err.empty());
+    EXPECT_EQ(result.out, "");
+  }
+  EXPECT_FALSE(testsupport::FileExists(root_.File("o")));
+}
+
+}  // namespace
