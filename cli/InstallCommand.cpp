@@ -109,7 +109,9 @@ void PrintResult(const Output& out, const std::string& library, int32_t result,
 
 int RunInstall(const Invocation& invocation) {
   const Output& out = invocation.Out();
-  const SetupLibrary library(SetupLibraryCandidates(invocation.Value("library")));
+  const SetupLibrary library(SetupLibraryCandidates(
+      invocation.Has("library") ? std::optional<std::string>(invocation.Value("library"))
+                                : std::nullopt));
   if (!library.Loaded()) {
     out.Error("the setup library could not be loaded:");
     for (const std::string& failure : library.Failures()) out.Error(TerminalHostText(failure));

@@ -26,10 +26,8 @@ std::string Resolved(const char* path) {
 
 }  // namespace
 
-std::vector<std::string> SetupLibraryCandidates(const std::string& named) {
-  if (!named.empty()) {
-    return {named.find('/') == std::string::npos ? "./" + named : named};
-  }
+std::vector<std::string> SetupLibraryCandidates(const std::optional<std::string>& named) {
+  if (named) return {named->find('/') == std::string::npos ? "./" + *named : *named};
   const std::string folder = ProgramFolder();
   if (folder.empty()) return {};
   std::vector<std::string> candidates = {

@@ -4,6 +4,7 @@
 // that runs from its build folder, in the build folder of the library.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,7 @@ inline constexpr char kSetupLibraryName[] = "libzentil32.so";
 
 // The places looked at, in order: `named` alone when given (a name without a folder is taken in
 // the working folder, never searched for), else the default places.
-std::vector<std::string> SetupLibraryCandidates(const std::string& named);
+std::vector<std::string> SetupLibraryCandidates(const std::optional<std::string>& named);
 
 class SetupLibrary {
  public:

@@ -25,7 +25,7 @@ JobOutcome DeliverJob(const Invocation& invocation, const WizardJob& job) {
   if (invocation.Has("dry-run")) {
     const std::string path = invocation.Value("dry-run");
     if (const int error = WriteJobFile(path, job.bytes); error != 0) {
-      out.Error("cannot write '" + TerminalHostText(path) + "': " + std::strerror(error));
+      out.Error(TerminalHostText(path) + ": " + std::strerror(error));
       outcome.status = kExitOutputNotWritten;
       return outcome;
     }

@@ -68,7 +68,7 @@ int ChooseWizardPrinter(const std::string& queue, bool force, const Output& out,
   const std::optional<std::string> typed = LocaleToCp932(queue);
   const platform::PrinterInfo2* found = typed ? FindPrinter(printers, *typed) : nullptr;
   if (found == nullptr) {
-    out.Error("no printer queue named '" + TerminalHostText(queue) + "'");
+    out.Error(TerminalHostText(queue) + ": no printer queue of that name");
     if (printers.empty()) {
       WizardMessages messages;
       ShowNoPrinterMessage(0);

@@ -116,6 +116,7 @@ TEST_F(InstallCommandTest, ALibraryThatIsNotThereIsReported) {
   const auto bare = RunQzutil({"install", "--library", "libzentil32.so"});
   EXPECT_EQ(bare.exitStatus, kExitSetupLibraryMissing);
   EXPECT_NE(bare.err.find("./libzentil32.so"), std::string::npos) << bare.err;
+  EXPECT_EQ(RunQzutil({"install", "--library", ""}).exitStatus, kExitSetupLibraryMissing);
   EXPECT_TRUE(testsupport::InstalledPrinters().empty());
 }
 

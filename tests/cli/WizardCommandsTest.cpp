@@ -70,6 +70,20 @@ class WizardCommandsTest : public ::testing::Test {
   testsupport::TempRoot root_;
 };
 
+TEST_F(WizardCommandsTest, EachSubcommandHasItsHelp) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"pattern", "--printer QUEUE"},
+      {"register", "--current-y C,M,Y"},
+      {"install", "stays with it"},  // the INF installation and its model dialog
+  };
+  for (const auto& [command, says] : cases) {
+    const auto result = RunQzutil({command, "--help"});
+    EXPECT_EQ(result.exitStatus, 0) << command;
+    EXPECT_EQ(result.out.rfind(std::string("Usage: qzutil ") + command, 0), 0u) << result.out;
+    EXPECT_NE(result.out.find(says), std::string::npos) << result.out;
+  }
+}
+
 TEST_F(WizardCommandsTest, PatternJobAtThePortAndInTheDryRunFile) {
   ASSERT_TRUE(InstallTestPrinter("Lumetra QZ", kModelDriver, "LPT1:"));
 
