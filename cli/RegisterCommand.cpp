@@ -87,6 +87,35 @@ std::string Three(const AxisValues& values) {
          std::to_string(values.Current[2]);
 }
 
+// The result: the printer, the job, the register values it carries and, once it has reached the
+// printer, the new current values.
+void PrintRegistration(const Output& out, const WizardPrinter& printer, const WizardJob& job,
+                       const JobOutcome& outcome, const double* RegisterValues,
+                       const AxisValues& ValuesX, const AxisValues& ValuesY, bool settingsWritten) {
+  if (out.Json()) {
+    JsonValue registers = JsonValue::Object();
+    registers.Set("x", RegistersJson(RegisterValues, 0)).Set("y", RegistersJson(RegisterValues, 3));
+    JsonValue current;
+    if (outcome.sent) {
+      current = JsonValue::Object();
+      current.Set("x", CurrentJson(ValuesX)).Set("y", CurrentJson(ValuesY));
+    }
+    out.Document(JsonValue::Object()
+                     .Set("printer", PrinterJson(printer))
+                     .Set("job", JobJson(job, outcome))
+                     .Set("registers", std::move(registers))
+                     .Set("currentValues", std::move(current))
+                     .Set("settingsWritten", JsonValue::Bool(settingsWritten)));
+    return;
+  }
+  PrintPrinterAndJob(out, printer, job, outcome);
+  out.Line("registers: X " + Three(RegisterValues, 0) + ", Y " + Three(RegisterValues, 3));
+  if (outcome.sent) {
+    out.Line("current values now: X " + Three(ValuesX) + ", Y " + Three(ValuesY) +
+             (settingsWritten ? " (written to " : " (not written to ") + kSettingsFile + ")");
+  }
+}
+
 int RunRegister(const Invocation& invocation) {
   if (!invocation.Has("printer")) return MissingOption("register", "printer");
   RegistrationInput input;
@@ -118,29 +147,12 @@ int RunRegister(const Invocation& invocation) {
   const JobOutcome outcome = DeliverJob(invocation, job);
   if (outcome.status != kExitSuccess) return outcome.status;
   // The records now hold the new current values; the wizard writes them as it ends.
-  if (outcome.sent) WriteCurrentValues(ValuesX, ValuesY);
-
-  if (out.Json()) {
-    JsonValue registers = JsonValue::Object();
-    registers.Set("x", RegistersJson(RegisterValues, 0)).Set("y", RegistersJson(RegisterValues, 3));
-    JsonValue current;
-    if (outcome.sent) {
-      current = JsonValue::Object();
-      current.Set("x", CurrentJson(ValuesX)).Set("y", CurrentJson(ValuesY));
-    }
-    out.Document(JsonValue::Object()
-                     .Set("printer", PrinterJson(printer))
-                     .Set("job", JobJson(job, outcome))
-                     .Set("registers", std::move(registers))
-                     .Set("currentValues", std::move(current))
-                     .Set("settingsWritten", JsonValue::Bool(outcome.sent)));
-  } else {
-    PrintPrinterAndJob(out, printer, job, outcome);
-    out.Line("registers: X " + Three(RegisterValues, 0) + ", Y " + Three(RegisterValues, 3));
-    if (outcome.sent) {
-      out.Line("current values now: X " + Three(ValuesX) + ", Y " + Three(ValuesY) +
-               " (written to DARUVEZO.INI)");
-    }
+  const bool settingsWritten = outcome.sent && WriteCurrentValues(ValuesX, ValuesY);
+  PrintRegistration(out, printer, job, outcome, RegisterValues, ValuesX, ValuesY, settingsWritten);
+  if (outcome.sent && !settingsWritten) {
+    out.Error(std::string(kSettingsFile) +
+              ": the new current values could not be written; the printer has taken them");
+    return kExitOutputNotWritten;
   }
   return kExitSuccess;
 }

@@ -9,11 +9,14 @@ constexpr int kColourCount = 3;
 constexpr const char* kCurrentKeysX[kColourCount] = {"CyanX", "MagentaX", "YellowX"};
 constexpr const char* kCurrentKeysY[kColourCount] = {"CyanY", "MagentaY", "YellowY"};
 
-void WriteAxisCurrentValues(const char* const keys[kColourCount], const AxisValues& record) {
+bool WriteAxisCurrentValues(const char* const keys[kColourCount], const AxisValues& record) {
+  bool written = true;
   for (int c = 0; c < kColourCount; ++c) {
-    platform::profile().WriteString(kSettingsSection, std::string(keys[c]),
-                                    CurrentText(record.Current[c]), kSettingsFile);
+    written = platform::profile().WriteString(kSettingsSection, std::string(keys[c]),
+                                              CurrentText(record.Current[c]), kSettingsFile) &&
+              written;
   }
+  return written;
 }
 
 }  // namespace
@@ -30,7 +33,7 @@ void ReadOffsetTexts(const OffsetPageTexts& texts, int ModelIndex, AxisValues& r
   for (int c = 0; c < kColourCount; ++c) record.Correction[c] = allNumbers ? corrections[c] : 0.0;
 }
 
-void WriteCurrentValues(const AxisValues& ValuesX, const AxisValues& ValuesY) {
-  WriteAxisCurrentValues(kCurrentKeysX, ValuesX);
-  WriteAxisCurrentValues(kCurrentKeysY, ValuesY);
+bool WriteCurrentValues(const AxisValues& ValuesX, const AxisValues& ValuesY) {
+  const bool x = WriteAxisCurrentValues(kCurrentKeysX, ValuesX);
+  return WriteAxisCurrentValues(kCurrentKeysY, ValuesY) && x;
 }

@@ -16,5 +16,6 @@ inline constexpr char kSettingsSection[] = "DARUVEZO.INI";
 void ReadOffsetTexts(const OffsetPageTexts& texts, int ModelIndex, AxisValues& record);
 
 // The six current values into DARUVEZO.INI: "CyanX", "MagentaX", "YellowX", then the same keys
-// ending in "Y". The results of the writes are not examined.
-void WriteCurrentValues(const AxisValues& ValuesX, const AxisValues& ValuesY);
+// ending in "Y", each written whatever became of the one before. True when all six were written
+// (the driver does not look at it).
+bool WriteCurrentValues(const AxisValues& ValuesX, const AxisValues& ValuesY);

@@ -6,6 +6,7 @@
 #include <openssl/evp.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "platform/CodePage.h"
@@ -369,6 +370,20 @@ TEST_F(WizardCommandsTest, FailuresLeaveTheSettingsUntouched) {
   EXPECT_EQ(RunQzutil({"pattern", "--printer", "QZ"}).exitStatus, kExitJobFailed);
 
   EXPECT_EQ(ReadFile(Settings()), before);
+}
+
+// The printer has taken the values but the settings file cannot keep them: not a success.
+TEST_F(WizardCommandsTest, SettingsThatCannotBeWrittenAreAFailure) {
+  ASSERT_TRUE(InstallTestPrinter("QZ", kModelDriver, "LPT1:"));
+  std::filesystem::create_directories(Settings());  // in the way of the file
+  const auto result =
+      RunQzutil({"register", "--printer", "QZ", "--x", "1.5,0,0", "--y", "0,0,0", "--json"});
+  EXPECT_EQ(result.exitStatus, kExitOutputNotWritten);
+  EXPECT_NE(result.err.find("DARUVEZO.INI"), std::string::npos) << result.err;
+  EXPECT_EQ(PortOutput("LPT1:").size(), 149u);
+  const json document = json::parse(result.out);
+  EXPECT_EQ(document["job"]["sent"], true);
+  EXPECT_EQ(document["settingsWritten"], false);
 }
 
 }  // namespace
