@@ -340,6 +340,17 @@ TEST_F(WizardCommandsTest, HostileAndUnofferedQueueNames) {
   EXPECT_EQ(PortOutput("LPT1:"), BuildPatternJob(1));
 }
 
+// "Office.x" enters the page's hidden list as "Office", before the real "Office": picking the
+// entry "Office, on LPT1:" would make "Office.x" the current printer.
+TEST_F(WizardCommandsTest, AnEntryThatWouldChooseAnotherPrinterIsRefused) {
+  ASSERT_TRUE(InstallTestPrinter("Office.x", kModelDriver, "LPT2:"));
+  ASSERT_TRUE(InstallTestPrinter("Office", kModelDriver, "LPT1:"));
+  const auto result = RunQzutil({"pattern", "--printer", "Office"});
+  EXPECT_EQ(result.exitStatus, kExitPrinterRefused);
+  EXPECT_NE(result.err.find("'Office.x'"), std::string::npos) << result.err;
+  EXPECT_EQ(AllPortOutput(), "");
+}
+
 TEST_F(WizardCommandsTest, WithoutAnyPrinterTheWizardsNoticeIsShown) {
   const auto result = RunQzutil({"pattern", "--printer", "QZ"});
   EXPECT_EQ(result.exitStatus, kExitUnknownPrinter);
