@@ -330,7 +330,6 @@ int RunDownload(const Invocation& invocation) {
     std::fputs("qzutil download: --dry-run takes one --printer\n", stderr);
     return kExitUsage;
   }
-  CatchInterrupts();
   return Download(invocation).Run();
 }
 

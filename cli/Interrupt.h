@@ -1,13 +1,15 @@
 // Ctrl-C for qzutil: SIGINT (and SIGTERM) set a flag instead of ending the process, so that a
 // download is aborted the way the progress dialog's abort button aborts it and every temporary
-// file is removed on the way out.
+// file is removed on the way out. A second signal ends the process at once, for the case that
+// nothing looks at the flag any more.
 #pragma once
 
 #include <signal.h>
 
 namespace cli {
 
-// From now on SIGINT and SIGTERM only set the flag.
+// From now on the first SIGINT or SIGTERM only sets the flag (main does this at start; a command
+// looks at the flag where it can stop cleanly).
 void CatchInterrupts();
 bool Interrupted();
 

@@ -11,6 +11,7 @@
 
 #include "cli/Command.h"
 #include "cli/ExitStatus.h"
+#include "cli/Interrupt.h"
 #include "cli/PackageData.h"
 #include "cli/PackageOpening.h"
 #include "cli/TerminalText.h"
@@ -37,6 +38,11 @@ bool Load(const std::string& path, const Output& out, std::unique_ptr<TMyDocumen
     return false;
   }
   *document = std::make_unique<TMyDocumentFile>(path);
+  if (Interrupted()) {
+    out.Error(TerminalText(ResultMessage(kStatusAborted).Text));
+    *exit = kExitAborted;
+    return false;
+  }
   const uint16_t status = (*document)->Status;
   if (status == kStatusSuccess || status == kStatusNotFirmware) return true;
   out.Error(TerminalHostText(path) + ": status " + std::to_string(status) + ": " +

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "cli/ExitStatus.h"
+#include "cli/Interrupt.h"
 #include "cli/TerminalText.h"
 #include "platform/SystemRoot.h"
 #include "updater/Dwndoc.h"
@@ -34,6 +35,10 @@ int OpenPackage(HeadlessKestrup& kestrup, const std::string& path, bool force, c
   }
   TfrmMain& window = kestrup.Window();
   window.OpenPackage(path);
+  if (Interrupted()) {
+    out.Error(TerminalText(ResultMessage(kStatusAborted).Text));
+    return kExitAborted;
+  }
   const uint16_t status = window.Document->Status;
   if (status == kStatusSuccess) return kExitSuccess;
   const std::string message = TerminalText(ResultMessage(status).Text);

@@ -6,10 +6,12 @@
 
 #include "cli/Dispatch.h"
 #include "cli/ExitStatus.h"
+#include "cli/Interrupt.h"
 #include "cli/TerminalText.h"
 
 int main(int argc, char** argv) {
   cli::UseEnvironmentLocale();
+  cli::CatchInterrupts();
   try {
     // Arguments stay the host's bytes: a path opens whatever its encoding.
     return cli::RunQzutil(std::vector<std::string>(argv + 1, argv + argc));

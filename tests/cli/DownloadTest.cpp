@@ -3,6 +3,7 @@
 // log, several printers, the refusals, bad input and Ctrl-C.
 #include <dirent.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -29,10 +30,12 @@ const std::string kGenericDriver = "ORVELLA Printer Driver";
 
 // Exit statuses (cli/ExitStatus.h).
 constexpr int kExitPackageNotOpened = 3;
+constexpr int kExitTooLarge = 6;
 constexpr int kExitNotFirmware = 10;
 constexpr int kExitAborted = 11;
 constexpr int kExitUnknownPrinter = 13;
 constexpr int kExitWarningRefused = 14;
+constexpr int kExitOutputNotWritten = 15;
 
 class DownloadTest : public ::testing::Test {
  protected:
@@ -229,6 +232,46 @@ TEST_F(DownloadTest, BadInputIsRefusedWithItsOwnExitStatus) {
   const auto forced = RunQzutil({"download", notFirmware, "--printer", "QZ", "--force"});
   EXPECT_EQ(forced.exitStatus, 0) << forced.err;
   EXPECT_EQ(PortOutput("LPT1:"), "just text");
+}
+
+TEST_F(DownloadTest, ProgressIsABarOnATerminalAndLinesOtherwise) {
+  testsupport::QzutilProcess terminal({"download", Package(data_), "--printer", "QZ"}, {}, true);
+  const auto drawn = terminal.Finish();
+  ASSERT_EQ(drawn.exitStatus, 0) << drawn.err;
+  // Redrawn in place: a carriage return before each state, the bar full at the end.
+  EXPECT_NE(drawn.err.find("\rQZ: スプーラに送信中 [##############################] 100%"),
+            std::string::npos)
+      << drawn.err;
+  EXPECT_EQ(drawn.err.find("スプーラに送信中 100%\n"), std::string::npos);
+
+  const auto lines = RunQzutil({"download", Package(data_), "--printer", "QZ"});
+  EXPECT_EQ(lines.err.find('\r'), std::string::npos);
+  EXPECT_NE(lines.err.find("QZ: スプーラに送信中 0%\nQZ: スプーラに送信中 10%\n"),
+            std::string::npos)
+      << lines.err;
+}
+
+TEST_F(DownloadTest, DataTooLongForTheLengthCommandIsRefusedBeforeAnythingIsSent) {
+  // 100,000,000 bytes do not fit the eight digits of the length command.
+  const std::string package = root_.File("pkg/BIG.QZF");
+  testsupport::WriteFile(
+      package, "[KV_DownLoad]\r\nFileFormat=QZF\r\nDownLoadPrinter=" + kModelDriver + "\r\n\x1A");
+  ASSERT_EQ(::truncate(package.c_str(), static_cast<off_t>(ReadFile(package).size() + 100000000)),
+            0);
+  const auto wrapped = RunQzutil({"download", package, "--printer", "QZ", "--json"});
+  EXPECT_EQ(wrapped.exitStatus, kExitTooLarge) << wrapped.err;
+  EXPECT_EQ(json::parse(wrapped.out)["results"][0]["status"], 20);
+  EXPECT_EQ(PortOutput("LPT1:"), "");
+  EXPECT_TRUE(TempFiles().empty());
+}
+
+TEST_F(DownloadTest, ADryRunThatCannotWriteItsFileFails) {
+  const auto result = RunQzutil(
+      {"download", Package(data_), "--printer", "QZ", "--dry-run", root_.File("no/such/job.bin")});
+  EXPECT_EQ(result.exitStatus, kExitOutputNotWritten);
+  EXPECT_NE(result.err.find("No such file or directory"), std::string::npos) << result.err;
+  EXPECT_EQ(PortOutput("LPT1:"), "");
+  EXPECT_FALSE(testsupport::FileExists(root_.File("PROGRAMS/KESTRUP/DownLoad.log")));
 }
 
 TEST_F(DownloadTest, CtrlCAbortsTheDownloadAndLeavesNothingBehind) {

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,10 +18,17 @@
 namespace testsupport {
 
 QzutilProcess::QzutilProcess(const std::vector<std::string>& arguments,
-                             const std::vector<std::string>& environment) {
+                             const std::vector<std::string>& environment, bool errorOnTerminal) {
   int out[2];
   int err[2];
-  if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) {
+  if (::pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  if (errorOnTerminal) {
+    if (::openpty(&err[0], &err[1], nullptr, nullptr, nullptr) != 0) {
+      throw std::runtime_error("openpty failed");
+    }
+    ::fcntl(err[0], F_SETFD, FD_CLOEXEC);
+    ::fcntl(err[1], F_SETFD, FD_CLOEXEC);
+  } else if (::pipe2(err, O_CLOEXEC) != 0) {
     throw std::runtime_error("pipe failed");
   }
   std::vector<std::string> words{QZUTIL_PATH};
@@ -64,7 +72,7 @@ bool QzutilProcess::Pump(std::chrono::milliseconds timeout) {
     const ssize_t n = ::read(*descriptors[i], buffer, sizeof buffer);
     if (n > 0) {
       targets[i]->append(buffer, static_cast<size_t>(n));
-    } else if (n == 0 || errno != EINTR) {
+    } else if (n == 0 || errno != EINTR) {  // EIO ends a pseudo-terminal
       ::close(*descriptors[i]);
       *descriptors[i] = -1;
     }

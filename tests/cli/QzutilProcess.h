@@ -20,9 +20,11 @@ struct QzutilResult {
 
 class QzutilProcess {
  public:
-  // Starts qzutil; `environment` adds or replaces variables ("NAME=value").
+  // Starts qzutil; `environment` adds or replaces variables ("NAME=value"). With
+  // `errorOnTerminal` its standard error is a pseudo-terminal, as when a person runs it.
   explicit QzutilProcess(const std::vector<std::string>& arguments,
-                         const std::vector<std::string>& environment = {});
+                         const std::vector<std::string>& environment = {},
+                         bool errorOnTerminal = false);
   ~QzutilProcess();
   QzutilProcess(const QzutilProcess&) = delete;
   QzutilProcess& operator=(const QzutilProcess&) = delete;
