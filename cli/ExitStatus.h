@@ -25,6 +25,7 @@
 //   22  register or pattern: the printer refused for the wizard (give --force to go on)
 //   23  register or pattern: the job did not reach the printer
 //   24  install: the setup library could not be loaded, or it lacks the export
+//   25  pattern, register, install: interrupted (Ctrl-C) before anything was sent or installed
 //   70  internal error
 #pragma once
 
@@ -52,6 +53,7 @@ inline constexpr int kExitValueRefused = 21;
 inline constexpr int kExitPrinterRefused = 22;
 inline constexpr int kExitJobFailed = 23;
 inline constexpr int kExitSetupLibraryMissing = 24;
+inline constexpr int kExitInterrupted = 25;
 inline constexpr int kExitInternalError = 70;
 
 // The exit status of a download status code (status 0 gives kExitSuccess).

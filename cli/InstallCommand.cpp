@@ -9,6 +9,7 @@
 
 #include "cli/Command.h"
 #include "cli/ExitStatus.h"
+#include "cli/Interrupt.h"
 #include "cli/SetupLibrary.h"
 #include "cli/TerminalText.h"
 #include "platform/Profile.h"
@@ -123,6 +124,11 @@ int RunInstall(const Invocation& invocation) {
               " has no export Make32Printer");
     return kExitSetupLibraryMissing;
   }
+  if (Interrupted()) {
+    out.Error("interrupted: nothing was installed");
+    return kExitInterrupted;
+  }
+  // A Ctrl-C from here on waits for the installation's end.
   const int32_t result = make32Printer();
   const std::optional<platform::PrinterInfo2> queue = result != 0 ? DefaultQueue() : std::nullopt;
   PrintResult(out, library.Path(), result, ReadInstallLog(), queue);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "cli/ExitStatus.h"
+#include "cli/Interrupt.h"
 #include "cli/JobFile.h"
 #include "cli/TerminalText.h"
 
@@ -22,6 +23,12 @@ int MissingOption(const char* command, const char* option) {
 JobOutcome DeliverJob(const Invocation& invocation, const WizardJob& job) {
   const Output& out = invocation.Out();
   JobOutcome outcome;
+  // The last moment to stop: once the job is on its way, the command ends as it would have.
+  if (Interrupted()) {
+    out.Error(std::string("interrupted: the ") + job.kind + " job was not sent");
+    outcome.status = kExitInterrupted;
+    return outcome;
+  }
   if (invocation.Has("dry-run")) {
     const std::string path = invocation.Value("dry-run");
     if (const int error = WriteJobFile(path, job.bytes); error != 0) {

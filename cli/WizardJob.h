@@ -30,7 +30,9 @@ struct JobOutcome {
   std::string dryRun;  // the file written in its place, empty when sent
 };
 
-// Writes the job to the --dry-run file, or sends it; failures are printed.
+// Writes the job to the --dry-run file, or sends it; failures are printed. After Ctrl-C (cli/
+// Interrupt.h) nothing is written or sent; a Ctrl-C that comes later waits for the command's end,
+// so a registration that reached the printer still records its current values.
 JobOutcome DeliverJob(const Invocation& invocation, const WizardJob& job);
 
 // The printer's and the job's part of a result.
