@@ -7,6 +7,9 @@ extern const Command kPrintersCommand;
 extern const Command kPackageShowCommand;
 extern const Command kPackageExpandCommand;
 extern const Command kDownloadCommand;
+extern const Command kPatternCommand;
+extern const Command kRegisterCommand;
+extern const Command kInstallCommand;
 
 namespace {
 
@@ -15,6 +18,9 @@ const Command* const kCommands[] = {
     &kPackageShowCommand,
     &kPackageExpandCommand,
     &kDownloadCommand,
+    &kPatternCommand,
+    &kRegisterCommand,
+    &kInstallCommand,
 };
 
 }  // namespace

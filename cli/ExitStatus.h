@@ -24,6 +24,8 @@
 //   21  register: a value refused by the wizard's rules
 //   22  register or pattern: the printer refused for the wizard (give --force to go on)
 //   23  register or pattern: the job did not reach the printer
+//   24  install: the setup library could not be loaded, or it lacks the export
+//   25  pattern, register, install: interrupted (Ctrl-C) before anything was sent or installed
 //   70  internal error
 #pragma once
 
@@ -50,6 +52,8 @@ inline constexpr int kExitInstallFailed = 20;
 inline constexpr int kExitValueRefused = 21;
 inline constexpr int kExitPrinterRefused = 22;
 inline constexpr int kExitJobFailed = 23;
+inline constexpr int kExitSetupLibraryMissing = 24;
+inline constexpr int kExitInterrupted = 25;
 inline constexpr int kExitInternalError = 70;
 
 // The exit status of a download status code (status 0 gives kExitSuccess).

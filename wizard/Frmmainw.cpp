@@ -16,20 +16,11 @@ namespace {
 // The settings are read into a buffer of 260 bytes.
 constexpr uint32_t kSettingBufferSize = 260;
 
-constexpr const char* kCurrentKeysX[3] = {"CyanX", "MagentaX", "YellowX"};
-constexpr const char* kCurrentKeysY[3] = {"CyanY", "MagentaY", "YellowY"};
 constexpr Colour kColours[3] = {kCyan, kMagenta, kYellow};
 
 std::string ReadSetting(const char* key) {
   return platform::profile().GetString(kSettingsSection, key, "?", kSettingBufferSize,
                                        kSettingsFile);
-}
-
-void WriteCurrentValues(const char* const keys[3], const AxisValues& record) {
-  for (int c = 0; c < 3; ++c) {
-    platform::profile().WriteString(kSettingsSection, std::string(keys[c]),
-                                    CurrentText(record.Current[c]), kSettingsFile);
-  }
 }
 
 }  // namespace
@@ -155,16 +146,12 @@ void TfrmMain::FillOffsetPage(OffsetPage& page, const AxisValues& record) const 
 }
 
 void TfrmMain::ReadPageValues(const OffsetPage& page, AxisValues& record) const {
-  if (ModelIndex == 0) {
-    for (Colour colour : kColours)
-      record.Current[colour] = TextToCurrent(page.CurValueText(colour));
-  }
-  double corrections[3] = {0.0, 0.0, 0.0};
-  bool allNumbers = true;
+  OffsetPageTexts texts;
   for (Colour colour : kColours) {
-    allNumbers = TextToCorrection(page.OffsetText(colour), &corrections[colour]) && allNumbers;
+    texts.current[colour] = page.CurValueText(colour);
+    texts.correction[colour] = page.OffsetText(colour);
   }
-  for (Colour colour : kColours) record.Correction[colour] = allNumbers ? corrections[colour] : 0.0;
+  ReadOffsetTexts(texts, ModelIndex, record);
 }
 
 int TfrmMain::AskToGoOn(int stringId) const {
@@ -189,10 +176,7 @@ int TfrmMain::ConfirmRegistration() {
 }
 
 bool TfrmMain::FormCloseQuery() {
-  if (RegistrationSent) {
-    WriteCurrentValues(kCurrentKeysX, ValuesX);
-    WriteCurrentValues(kCurrentKeysY, ValuesY);
-  }
+  if (RegistrationSent) WriteCurrentValues(ValuesX, ValuesY);
   return true;
 }
 

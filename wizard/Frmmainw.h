@@ -21,10 +21,8 @@
 #include <memory>
 #include <string>
 
+#include "wizard/DriverRecords.h"
 #include "wizard/WizardPages.h"
-
-inline constexpr char kSettingsFile[] = "DARUVEZO.INI";
-inline constexpr char kSettingsSection[] = "DARUVEZO.INI";
 
 // The program as it stands on the system; its help file lies beside it.
 inline constexpr char kProgramFile[] = "C:\\PROGRAMS\\TALVREG\\TALVREG.EXE";
@@ -75,9 +73,7 @@ class TfrmMain : public WizardRecords {
   int ConfirmPatternPrint();
   // Message box 770; OK sends the registration job. 1 for OK, 0 for Cancel.
   int ConfirmRegistration();
-  // Reads an offset page's fields into a record: the current values only when ModelIndex is 0
-  // (a text that is no integer gives 0), the corrections always (one that is no number makes all
-  // three 0).
+  // Reads an offset page's fields into a record (ReadOffsetTexts).
   void ReadPageValues(const OffsetPage& page, AxisValues& record) const;
 
   // WizardRecords, for the pages.

@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QRadioButton>
 
-#include "classlib/TPrinter.h"
 #include "classlib/qt/QtText.h"
 #include "wizard/PrinterChoice.h"
 #include "wizard/ProgramEnd.h"
@@ -104,10 +103,8 @@ void TfrmOffset2::cmbPrintersChange() {
   for (int i = 0; i < cmbAllPrinters->count(); ++i) {
     allPrinters.push_back(ToCp932(cmbAllPrinters->itemText(i)));
   }
-  const int index = FindChosenPrinter(text, allPrinters);
-  if (index < 0) return;
-  Printer().SetPrinterIndex(index);
-  cmbDrivers->setCurrentIndex(ModelSelectorOfCurrentPrinter());
+  const std::optional<int> selector = ChooseOfferedPrinter(text, allPrinters);
+  if (selector) cmbDrivers->setCurrentIndex(*selector);
 }
 
 void TfrmOffset2::btnNextClick() {

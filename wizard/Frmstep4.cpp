@@ -23,8 +23,6 @@
 namespace {
 
 constexpr int kOffsetPageWidth = 448;
-constexpr int kCurValueLength = 5;  // 6 on step 5
-constexpr int kOffsetLength = 4;
 constexpr int kRelativeStep = 5;  // tenths: half units
 constexpr int kAbsoluteStep = 10;
 constexpr int kGuidanceLineHeight = 12;
@@ -168,7 +166,7 @@ void TfrmOffset4::CreateColourBox(int colour) {
   lblItem1[colour] =
       MakeLabel(box, Name("lblItem1", colour), QStringLiteral("現在設定値"), 14, 28, 70, 14);
   editCurValue[colour] =
-      MakeField(box, Name("editCurValue", colour), QString(), 84, 24, kCurValueLength);
+      MakeField(box, Name("editCurValue", colour), QString(), 84, 24, kCurValueLengthX);
   lblItem2[colour] =
       MakeLabel(box, Name("lblItem2", colour), QStringLiteral("補正値"), 14, 42, 42, 14);
   editOffset[colour] =
@@ -399,5 +397,5 @@ void TfrmOffset4::SetOffsetText(Colour colour, const std::string& text) {
 TfrmOffset5::TfrmOffset5(const WizardRecords& records, QWidget* owner)
     : TfrmOffset4(records, owner) {
   StepId = 5;
-  for (QLineEdit* field : editCurValue) field->setMaxLength(kCurValueLength + 1);
+  for (QLineEdit* field : editCurValue) field->setMaxLength(kCurValueLengthY);
 }

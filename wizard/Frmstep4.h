@@ -19,6 +19,7 @@
 #include <string>
 
 #include "wizard/Frmstep0Form.h"
+#include "wizard/OffsetChecks.h"
 #include "wizard/SampleSheet.h"
 
 class QGroupBox;
@@ -58,8 +59,8 @@ class TfrmOffset4 : public TfrmOffset0, public OffsetPage {
   QWidget* shapePointCircle = nullptr;
   QLabel* lblCurValue = nullptr;
 
-  int32_t RangeHigh = 40;
-  int32_t RangeLow = -40;
+  int32_t RangeHigh = kCurValueHigh;
+  int32_t RangeLow = kCurValueLow;
 
   // Where the view is going and what the marker surrounds; kept between showings.
   int ScrollTargetPosition = 0;

@@ -8,6 +8,9 @@
 #include <cstdint>
 #include <string>
 
+// The limits of a current value and of its sum with the correction, on both pages.
+inline constexpr int kCurValueHigh = 40;
+inline constexpr int kCurValueLow = -40;
 inline constexpr int kCorrectionHigh = 8;
 inline constexpr int kCorrectionLow = -8;
 

@@ -28,3 +28,16 @@ bool AcceptOffsetKey(char c, const OffsetFieldState& field, int ModelIndex) {
   if (IsDigit(c) && static_cast<int>(text.size()) - field.selLength >= budget) return false;
   return true;
 }
+
+size_t FirstRefusedKey(const std::string& keys, int maxLength, int ModelIndex) {
+  OffsetFieldState field;
+  field.maxLength = maxLength;
+  for (size_t i = 0; i < keys.size(); ++i) {
+    if (static_cast<unsigned char>(keys[i]) < 32) return i;
+    if (static_cast<int>(field.text.size()) >= maxLength) return i;
+    if (!AcceptOffsetKey(keys[i], field, ModelIndex)) return i;
+    field.text += keys[i];
+    field.selStart = static_cast<int>(field.text.size());
+  }
+  return std::string::npos;
+}

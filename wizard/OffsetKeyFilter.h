@@ -7,7 +7,13 @@
 // not filtered: the checks on Next see it.
 #pragma once
 
+#include <cstddef>
 #include <string>
+
+// The fields' own length limits.
+inline constexpr int kCurValueLengthX = 5;  // the X page
+inline constexpr int kCurValueLengthY = 6;  // the Y page: three digits and a sign
+inline constexpr int kOffsetLength = 4;
 
 // What the field holds when the key arrives.
 struct OffsetFieldState {
@@ -20,3 +26,9 @@ struct OffsetFieldState {
 // True when the typed character c may enter the field; a refused character is dropped and the
 // caller beeps.
 bool AcceptOffsetKey(char c, const OffsetFieldState& field, int ModelIndex);
+
+// Types `keys` into an emptied field of length limit `maxLength`, one typed character after the
+// other with the caret at the end: the position of the first character that the filter or the
+// length limit refuses, or npos when the field takes them all. A control character edits a field
+// and never enters it, so here it is refused.
+size_t FirstRefusedKey(const std::string& keys, int maxLength, int ModelIndex);

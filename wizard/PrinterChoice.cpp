@@ -1,7 +1,5 @@
 #include "wizard/PrinterChoice.h"
 
-#include <optional>
-
 #include "classlib/MessageBox.h"
 #include "classlib/TApplication.h"
 #include "classlib/TPrinter.h"
@@ -84,6 +82,21 @@ int FindChosenPrinter(const std::string& displayText, const std::vector<std::str
     if (allPrinters[i] == name) return static_cast<int>(i);
   }
   return -1;
+}
+
+int OfferedEntryOf(const PrinterLists& lists, const std::string& name) {
+  for (size_t k = 0; k < lists.offered.size(); ++k) {
+    if (CutAt(lists.offered[k], ',') == name) return static_cast<int>(k);
+  }
+  return -1;
+}
+
+std::optional<int> ChooseOfferedPrinter(const std::string& displayText,
+                                        const std::vector<std::string>& allPrinters) {
+  const int index = FindChosenPrinter(displayText, allPrinters);
+  if (index < 0) return std::nullopt;
+  Printer().SetPrinterIndex(index);
+  return ModelSelectorOfCurrentPrinter();
 }
 
 int ModelSelectorOfCurrentPrinter() {

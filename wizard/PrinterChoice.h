@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,16 @@ PrinterLists ListPrinters(bool showAll);
 // The index in allPrinters of the printer an offered entry names: the text up to its first ","
 // matched exactly, case included; -1 when none matches.
 int FindChosenPrinter(const std::string& displayText, const std::vector<std::string>& allPrinters);
+
+// The offered entry that a person picks to choose the printer `name`: the first that names it up to
+// its first ","; -1 when the lists do not offer it so (a name holding "," or "." never is).
+int OfferedEntryOf(const PrinterLists& lists, const std::string& name);
+
+// Picking an offered entry: the printer it names (FindChosenPrinter) becomes the current printer
+// and the model selector is read from its driver (ModelSelectorOfCurrentPrinter). Nothing, and no
+// change, when no printer of allPrinters has the entry's name.
+std::optional<int> ChooseOfferedPrinter(const std::string& displayText,
+                                        const std::vector<std::string>& allPrinters);
 
 // The model selector of the current printer: 1 for a second-group driver, 0 for any other driver
 // or when its driver cannot be read.

@@ -16,10 +16,10 @@
 #include "wizard/Frmstep3.h"
 #include "wizard/Frmstep4.h"
 #include "wizard/Frmstep6.h"
+#include "wizard/WizardStrings.h"
 
 namespace {
 
-constexpr char kTitleUtf8[] = "ORVELLA Color Lumetra QZ色ズレ調整";
 constexpr char kMutexName[] = "OFFSETRV";
 
 int RunWizardProgram(QApplication& app) {
@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
   app.setQuitOnLastWindowClosed(false);
   // Without a raise target the first copy raises its active modal window: the page showing.
   QtProgram program(kMutexName);
-  Application().Title = platform::Utf8ToCp932(kTitleUtf8);
+  Application().Title = platform::Utf8ToCp932(kWizardTitleUtf8);
   if (!program.StartSingleInstance()) return 1;
 
   int exitCode = 0;

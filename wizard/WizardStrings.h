@@ -3,6 +3,9 @@
 
 #include "classlib/TStringTable.h"
 
+// The application title, the caption of every page and message box (UTF-8 here).
+inline constexpr char kWizardTitleUtf8[] = "ORVELLA Color Lumetra QZ色ズレ調整";
+
 // Step pages: the title of step n is string n, its guidance string n + 16 (0 is the base form's).
 inline constexpr int kStringStepTitle = 0;
 inline constexpr int kStringStepGuidance = 16;

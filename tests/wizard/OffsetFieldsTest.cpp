@@ -89,6 +89,35 @@ TEST(OffsetKeyFilter, LongestTexts) {
   EXPECT_EQ(Type("--5", kCurrentLengthX, 0), "-5");
 }
 
+// A whole value typed into an emptied field: where the first refused key is.
+TEST(OffsetKeyFilter, FirstRefusedKeyOfATypedText) {
+  constexpr size_t kAll = std::string::npos;
+  const struct {
+    const char* keys;
+    int maxLength;
+    int model;
+    size_t refused;
+  } cases[] = {
+      {"-7.5", kOffsetLength, 1, kAll},
+      {"-7.5", kOffsetLength, 0, 2},  // no point for the absolute variant
+      {"0.25", kOffsetLength, 1, 2},  // only 5 behind the point
+      {"12", kOffsetLength, 0, 1},
+      {"+3", kOffsetLength, 0, 0},  // the "+" is never typed
+      {"3-", kOffsetLength, 0, 1},
+      {"1\t", kOffsetLength, 0, 1},  // a control character never enters a field
+      {"1\xE2", kOffsetLength, 0, 1},
+      {"", kOffsetLength, 0, kAll},
+      {"-40", kCurValueLengthX, 0, kAll},
+      {"-400", kCurValueLengthX, 0, 3},
+      {"-100", kCurValueLengthY, 0, kAll},
+      {"1000", kCurValueLengthY, 0, 3},
+      {"--5", kCurValueLengthX, 0, 1},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FirstRefusedKey(c.keys, c.maxLength, c.model), c.refused) << c.keys;
+  }
+}
+
 struct StepCase {
   const char* text;
   bool up;

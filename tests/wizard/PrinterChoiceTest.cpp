@@ -159,6 +159,42 @@ TEST_F(PrinterChoiceTest, TheChosenEntryNamesItsPrinterExactly) {
   for (const auto& [text, index] : cases) EXPECT_EQ(FindChosenPrinter(text, all), index) << text;
 }
 
+// A printer named on its own, as the command line names it: the entry a person would pick, and
+// what picking it does.
+TEST_F(PrinterChoiceTest, TheOfferedEntryOfANameAndPickingIt) {
+  ASSERT_TRUE(InstallTestPrinter("Other", "Some Driver", "LPT2:"));
+  ASSERT_TRUE(InstallTestPrinter("Lumetra", "ORVELLA Color Lumetra QZ", "LPT1:"));
+  ASSERT_TRUE(InstallTestPrinter("Dept.A", "ORVELLA Color Lumetra QZ", "LPT3:"));
+  MakeDefault("Other");
+  const PrinterLists accepted = ListPrinters(false);
+  const PrinterLists all = ListPrinters(true);
+  const struct {
+    const char* name;
+    int accepted;
+    int all;
+  } cases[] = {
+      {"Lumetra", 0, 1},
+      {"Other", -1, 0},
+      {"Dept.A", -1, -1},
+      {"Dept", -1, -1},
+      {"lumetra", -1, -1},  // names match exactly
+      {"Lumetra, on LPT1:", -1, -1},
+      {"", -1, -1},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(OfferedEntryOf(accepted, c.name), c.accepted) << c.name;
+    EXPECT_EQ(OfferedEntryOf(all, c.name), c.all) << c.name;
+  }
+
+  EXPECT_EQ(ChooseOfferedPrinter(all.offered[1], all.allPrinters), 1);
+  EXPECT_EQ(Printer().DeviceName(), "Lumetra");
+  EXPECT_EQ(ChooseOfferedPrinter(all.offered[0], all.allPrinters), 0);
+  EXPECT_EQ(Printer().DeviceName(), "Other");
+  // An entry that names no printer changes nothing.
+  EXPECT_EQ(ChooseOfferedPrinter("Dept.A, on LPT3:", all.allPrinters), std::nullopt);
+  EXPECT_EQ(Printer().DeviceName(), "Other");
+}
+
 TEST_F(PrinterChoiceTest, OnlyTheSecondGroupGivesModel1) {
   WizardStrings().Replace(257, "First Group Driver");
   const struct {

@@ -16,6 +16,7 @@
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/TempRoot.h"
 #include "tests/support/TestPrinters.h"
+#include "tests/wizard/RegistrationCases.h"
 #include "wizard/WizardStrings.h"
 
 namespace {
@@ -625,6 +626,42 @@ TEST_F(WizardDriverTest, SettingsChangesRebuildThePrinterList) {
   driver.SettingsChanged();
   EXPECT_EQ(Page(2).refreshes, 2);
 }
+
+// Values typed on the offset pages, from the shared table: the job at the printer's port and the
+// current values in DARUVEZO.INI once the wizard ends.
+class SharedRegistrationTest : public WizardDriverTest,
+                               public ::testing::WithParamInterface<testsupport::RegistrationCase> {
+};
+
+TEST_P(SharedRegistrationTest, TheJobAndTheCurrentValuesOfTypedValues) {
+  const testsupport::RegistrationCase& c = GetParam();
+  const auto type = [&c](ScriptedPage& page, const char* const current[3],
+                         const char* const correction[3]) {
+    for (int colour = 0; colour < 3; ++colour) {
+      // The relative variant's page holds "0" in its hidden current-value fields.
+      page.curValue[colour] = c.modelSelector == 1 ? "0" : current[colour];
+      page.offset[colour] = correction[colour];
+    }
+  };
+  Script(1, {{mrOk}});
+  Script(2, {{mrOk, [&c](ScriptedPage& p) { p.modelSelector = c.modelSelector; }}, {mrCancel}});
+  Script(3, {{mrOk}});
+  Script(4, {{mrOk, [&](ScriptedPage& p) { type(p, c.currentX, c.correctionX); }}});
+  Script(5, {{mrOk, [&](ScriptedPage& p) { type(p, c.currentY, c.correctionY); }}});
+  Script(6, {{mrOk}});
+  Start().RunWizard();
+
+  EXPECT_EQ(testsupport::PortOutput("LPT1:"), testsupport::RegistrationJobOfLine(c.line));
+  const char* const keys[6] = {"CyanX", "MagentaX", "YellowX", "CyanY", "MagentaY", "YellowY"};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(Setting(keys[i]), std::to_string(c.newCurrentX[i])) << keys[i];
+    EXPECT_EQ(Setting(keys[3 + i]), std::to_string(c.newCurrentY[i])) << keys[3 + i];
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SharedRegistrationTest,
+                         ::testing::ValuesIn(testsupport::kRegistrationCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WizardHelpFile, NamedAfterTheProgramFile) {
   struct Case {

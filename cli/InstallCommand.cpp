@@ -1,0 +1,162 @@
+// qzutil install: ZENTIL32's Make32Printer, called as an installation program calls it: the
+// library loaded by its file name (SetupLibrary.h), the export looked up by name, and its result
+// read with the log KVINST.LOG that it leaves in the Windows folder. The installation follows the
+// setup INI file KVINST.INI there. On success the queue that it installed (the default printer it
+// set) is shown with its driver and port.
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+
+#include "cli/Command.h"
+#include "cli/ExitStatus.h"
+#include "cli/Interrupt.h"
+#include "cli/SetupLibrary.h"
+#include "cli/TerminalText.h"
+#include "platform/Profile.h"
+#include "platform/spooler/Spooler.h"
+
+namespace cli {
+namespace {
+
+constexpr OptionSpec kOptions[] = {
+    {"library", "PATH", false, "load the setup library from PATH"},
+    kJsonOption,
+};
+
+constexpr char kInstallLog[] = "KVINST.LOG";
+constexpr char kLogSection[] = "BRAXO";
+constexpr uint32_t kLogSize = 16384;
+
+using Make32PrinterEntry = int32_t (*)();
+
+struct LogEntry {
+  std::string key;
+  std::string value;
+};
+
+std::vector<LogEntry> ReadInstallLog() {
+  std::vector<LogEntry> entries;
+  platform::Profile& profile = platform::profile();
+  for (const std::string& key : profile.GetKeyNames(kLogSection, kLogSize, kInstallLog)) {
+    entries.push_back({key, profile.GetString(kLogSection, key, "", kLogSize, kInstallLog)});
+  }
+  return entries;
+}
+
+// The default printer with its facts; nothing when there is none or it cannot be read.
+std::optional<platform::PrinterInfo2> DefaultQueue() {
+  platform::Spooler& spooler = platform::spooler();
+  std::string name;
+  platform::PrinterHandle handle = 0;
+  if (!spooler.GetDefaultPrinter(&name) || !spooler.OpenPrinter(name, &handle)) {
+    return std::nullopt;
+  }
+  platform::PrinterInfo2 info;
+  uint32_t needed = 0;
+  bool read = spooler.GetPrinter(handle, 0, &needed, &info);
+  if (!read) read = spooler.GetPrinter(handle, needed, &needed, &info);
+  spooler.ClosePrinter(handle);
+  if (!read) return std::nullopt;
+  return info;
+}
+
+std::string OsCodeText(int32_t result) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%04X", static_cast<unsigned>(result) & 0xFFFFu);
+  return text;
+}
+
+void PrintResult(const Output& out, const std::string& library, int32_t result,
+                 const std::vector<LogEntry>& log,
+                 const std::optional<platform::PrinterInfo2>& queue) {
+  if (out.Json()) {
+    JsonValue entries = JsonValue::Array();
+    for (const LogEntry& entry : log) {
+      entries.Push(JsonValue::Object()
+                       .Set("key", JsonValue::Cp932(entry.key))
+                       .Set("value", JsonValue::Cp932(entry.value)));
+    }
+    JsonValue installed;
+    if (queue) {
+      installed = JsonValue::Object();
+      installed.Set("name", JsonValue::Cp932(queue->printerName))
+          .Set("driver", JsonValue::Cp932(queue->driverName))
+          .Set("port", JsonValue::Cp932(queue->portName))
+          .Set("default", JsonValue::Bool(true));
+    }
+    out.Document(
+        JsonValue::Object()
+            .Set("library", JsonValue::Host(library))
+            .Set("result", JsonValue::Number(result))
+            .Set("osCode", result != 0 ? JsonValue::Cp932(OsCodeText(result)) : JsonValue())
+            .Set("complete", JsonValue::Bool(result != 0))
+            .Set("log", std::move(entries))
+            .Set("queue", std::move(installed)));
+    return;
+  }
+  out.Line("library:  " + TerminalHostText(library));
+  out.Line("Make32Printer = " + std::to_string(result) +
+           (result != 0 ? " (OS code " + OsCodeText(result) + ", complete)" : " (incomplete)"));
+  out.Line(std::string(kInstallLog) + " [" + kLogSection + "]:");
+  for (const LogEntry& entry : log) {
+    out.Line("  " + TerminalText(entry.key, true) + "=" + TerminalText(entry.value, true));
+  }
+  if (queue) {
+    out.Line("queue:    " + TerminalText(queue->printerName, true) + " (driver " +
+             TerminalText(queue->driverName, true) + ", port " +
+             TerminalText(queue->portName, true) + "), the default printer");
+  }
+}
+
+int RunInstall(const Invocation& invocation) {
+  const Output& out = invocation.Out();
+  const SetupLibrary library(SetupLibraryCandidates(
+      invocation.Has("library") ? std::optional<std::string>(invocation.Value("library"))
+                                : std::nullopt));
+  if (!library.Loaded()) {
+    out.Error("the setup library could not be loaded:");
+    for (const std::string& failure : library.Failures()) out.Error(TerminalHostText(failure));
+    return kExitSetupLibraryMissing;
+  }
+  auto* make32Printer = reinterpret_cast<Make32PrinterEntry>(library.Export("Make32Printer"));
+  if (make32Printer == nullptr) {
+    out.Error("the setup library " + TerminalHostText(library.Path()) +
+              " has no export Make32Printer");
+    return kExitSetupLibraryMissing;
+  }
+  if (Interrupted()) {
+    out.Error("interrupted: nothing was installed");
+    return kExitInterrupted;
+  }
+  // A Ctrl-C from here on waits for the installation's end.
+  const int32_t result = make32Printer();
+  const std::optional<platform::PrinterInfo2> queue = result != 0 ? DefaultQueue() : std::nullopt;
+  PrintResult(out, library.Path(), result, ReadInstallLog(), queue);
+  if (result == 0) {
+    out.Error("the printer was not installed completely; " + std::string(kInstallLog) +
+              " names the step that failed");
+    return kExitInstallFailed;
+  }
+  return kExitSuccess;
+}
+
+}  // namespace
+
+extern const Command kInstallCommand{
+    "install",
+    "",
+    0,
+    0,
+    kOptions,
+    "install the printer with ZENTIL32 from the setup INI file (Make32Printer)",
+    "Loads the setup library ZENTIL32 as an installation program does and calls its\n"
+    "Make32Printer: from KVINST.INI in the Windows folder it installs the language monitor, the\n"
+    "driver and the queue on LPT1:, made the default printer. Shown are the result, the log\n"
+    "KVINST.LOG step by step, and the installed queue. The library is looked for beside qzutil,\n"
+    "then in ../" QZ_INSTALL_LIBDIR
+    " relative to it.\n"
+    "The installation from the driver's INF file asks for a model in the library's own dialog\n"
+    "and stays with it (Make32PrinterUI, as an installation program calls it).\n",
+    RunInstall};
+
+}  // namespace cli

@@ -1,0 +1,113 @@
+#include "cli/WizardPrinter.h"
+
+#include <optional>
+
+#include "classlib/TApplication.h"
+#include "classlib/TPrinter.h"
+#include "cli/ExitStatus.h"
+#include "cli/TerminalText.h"
+#include "platform/CodePage.h"
+#include "platform/spooler/Spooler.h"
+#include "wizard/PrinterChoice.h"
+#include "wizard/WizardStrings.h"
+
+namespace cli {
+namespace {
+
+constexpr uint32_t kEnumFlags = platform::kPrinterEnumLocal | platform::kPrinterEnumConnections;
+
+// Every printer with its facts, in the spooler's order; none when they cannot be read.
+std::vector<platform::PrinterInfo2> SystemPrinters() {
+  std::vector<platform::PrinterInfo2> printers;
+  uint32_t needed = 0;
+  if (platform::spooler().EnumPrinters(kEnumFlags, 0, &needed, &printers)) return printers;
+  if (!platform::spooler().EnumPrinters(kEnumFlags, needed, &needed, &printers)) printers.clear();
+  return printers;
+}
+
+// The printer named `name`: exactly, else the one that matches without regard to case.
+const platform::PrinterInfo2* FindPrinter(const std::vector<platform::PrinterInfo2>& printers,
+                                          const std::string& name) {
+  const platform::PrinterInfo2* folded = nullptr;
+  int foldedCount = 0;
+  for (const platform::PrinterInfo2& printer : printers) {
+    if (printer.printerName == name) return &printer;
+    if (platform::EqualsNoCase(printer.printerName, name)) {
+      folded = &printer;
+      ++foldedCount;
+    }
+  }
+  return foldedCount == 1 ? folded : nullptr;
+}
+
+std::string Quoted(const std::string& cp932) { return "'" + TerminalText(cp932, true) + "'"; }
+
+}  // namespace
+
+WizardMessages::WizardMessages() { SetMessageBoxHost(this); }
+
+WizardMessages::~WizardMessages() { SetMessageBoxHost(nullptr); }
+
+int WizardMessages::Show(const MessageBoxRequest& request) {
+  texts.push_back(request.text);
+  return UnattendedAnswer(request.style);
+}
+
+void WizardMessages::PrintAsErrors(const Output& out) {
+  for (const std::string& text : texts) out.Error(TerminalText(text));
+  texts.clear();
+}
+
+void UseWizardTitle() { Application().Title = platform::Utf8ToCp932(kWizardTitleUtf8); }
+
+const char* VariantName(int modelSelector) { return modelSelector == 1 ? "relative" : "absolute"; }
+
+int ChooseWizardPrinter(const std::string& queue, bool force, const Output& out,
+                        WizardPrinter* printer) {
+  const std::vector<platform::PrinterInfo2> printers = SystemPrinters();
+  const std::optional<std::string> typed = LocaleToCp932(queue);
+  const platform::PrinterInfo2* found = typed ? FindPrinter(printers, *typed) : nullptr;
+  if (found == nullptr) {
+    out.Error(TerminalHostText(queue) + ": no printer queue of that name");
+    if (printers.empty()) {
+      WizardMessages messages;
+      ShowNoPrinterMessage(0);
+      messages.PrintAsErrors(out);
+    }
+    return kExitUnknownPrinter;
+  }
+  const std::string& name = found->printerName;
+
+  PrinterLists lists = ListPrinters(false);
+  int entry = OfferedEntryOf(lists, name);
+  if (entry < 0) {
+    lists = ListPrinters(true);
+    entry = OfferedEntryOf(lists, name);
+    if (entry < 0) {
+      out.Error("the wizard cannot offer the printer " + Quoted(name) +
+                ": its name holds '.' or ',', or its facts cannot be read");
+      return kExitPrinterRefused;
+    }
+    if (!force) {
+      out.Error("the wizard offers the printer " + Quoted(name) + " (driver " +
+                Quoted(found->driverName) +
+                ") only with every printer shown; give --force to use it");
+      return kExitPrinterRefused;
+    }
+    printer->offeredOnlyWithForce = true;
+  }
+
+  const std::optional<int> selector = ChooseOfferedPrinter(lists.offered[entry], lists.allPrinters);
+  if (!selector || Printer().DeviceName() != name) {
+    out.Error("the wizard's entry for the printer " + Quoted(name) + " chooses the printer " +
+              Quoted(Printer().DeviceName()) + "; refused");
+    return kExitPrinterRefused;
+  }
+  printer->queue = name;
+  printer->driver = found->driverName;
+  printer->port = found->portName;
+  printer->modelSelector = *selector;
+  return kExitSuccess;
+}
+
+}  // namespace cli
