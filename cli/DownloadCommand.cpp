@@ -13,7 +13,9 @@
 // Chosen here: the fitness warnings and the notice of a file that is not a firmware package
 // refuse the download unless --force is given, whatever KESTRUP.INI's "ShowMessage" says: a
 // script has no one to read the warning. --bare sends the data without the download command, as
-// the window's switch /NC does.
+// the window's switch /NC does. A queue name is read from the locale's encoding exactly (a name
+// that does not convert names no queue) and matched as given, else without regard to case when
+// only one queue matches. A dry run takes one printer: several would overwrite one file.
 #include <cstring>
 #include <optional>
 

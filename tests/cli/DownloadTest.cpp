@@ -126,6 +126,32 @@ TEST_F(DownloadTest, JobBytesFollowThePrinterTheSettingsAndThePackage) {
   }
 }
 
+TEST_F(DownloadTest, APackagesPrinterLinesAndIconsDecideTheWrapAsInTheWindow) {
+  ASSERT_TRUE(InstallTestPrinter("Model X on COM2", "Model X", "COM2:"));
+  // Unknown to the driver table, the queue draws the driver warning.
+  const std::string plain = root_.File("pkg/PLAIN.QZF");
+  testsupport::WriteFile(plain,
+                         "[KV_DownLoad]\r\nFileFormat=QZF\r\nDownLoadPrinter=Model X\r\n"
+                         "\x1A" +
+                             data_);
+  EXPECT_EQ(RunQzutil({"download", plain, "--printer", "Model X on COM2"}).exitStatus,
+            kExitWarningRefused);
+
+  // A package that brings the model's line and icon makes it known, takes the command.
+  testsupport::WriteFile(root_.File("pkg/modelx.ico"), std::string("\0\0\1\0\1\0", 6) + "icon");
+  const std::string package = root_.File("pkg/MODELX.QZF");
+  testsupport::WriteFile(package,
+                         "[KV_DownLoad]\r\nFileFormat=QZF\r\nDownLoadPrinter=Model X\r\n"
+                         "[Printers]\r\nModel X=modelx.ico,1\r\n\x1A" +
+                             data_);
+  const auto result = RunQzutil({"download", package, "--printer", "Model X on COM2"});
+  EXPECT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_TRUE(PortOutput("COM2:") == DownloadJob(data_, true, true));
+  EXPECT_EQ(platform::profile().GetString("Printers", "Model X", "", 256, "KESTRUP.INI"),
+            "modelx.ico,1");
+  EXPECT_TRUE(testsupport::FileExists(root_.File("PROGRAMS/KESTRUP/modelx.ico")));
+}
+
 TEST_F(DownloadTest, DryRunSummarisesTheJobItWrote) {
   const auto result = RunQzutil({"download", Package(data_), "--printer", "QZ", "--dry-run",
                                  root_.File("job.bin"), "--json"});
