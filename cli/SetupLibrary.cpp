@@ -1,22 +1,14 @@
 #include "cli/SetupLibrary.h"
 
 #include <dlfcn.h>
-#include <unistd.h>
 
 #include <climits>
 #include <cstdlib>
 
+#include "setuplib/run/LibraryLocation.h"
+
 namespace cli {
 namespace {
-
-// The folder of this program's executable, empty when it cannot be read.
-std::string ProgramFolder() {
-  char path[PATH_MAX];
-  const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
-  if (length <= 0) return std::string();
-  const std::string program(path, static_cast<size_t>(length));
-  return program.substr(0, program.rfind('/'));
-}
 
 // The path with every link resolved, empty when it does not exist.
 std::string Resolved(const char* path) {
@@ -28,14 +20,11 @@ std::string Resolved(const char* path) {
 
 std::vector<std::string> SetupLibraryCandidates(const std::optional<std::string>& named) {
   if (named) return {named->find('/') == std::string::npos ? "./" + *named : *named};
-  const std::string folder = ProgramFolder();
-  if (folder.empty()) return {};
-  std::vector<std::string> candidates = {
-      folder + "/" + kSetupLibraryName,
-      folder + "/../" QZ_INSTALL_LIBDIR "/" + kSetupLibraryName,
-  };
+  const std::string program = OwnExecutable();
+  if (program.empty()) return {};
+  std::vector<std::string> candidates = ::SetupLibraryCandidates(program);
   // The build folders: only for the program that runs where it was built.
-  if (folder == Resolved(QZ_BUILD_FOLDER)) {
+  if (program.substr(0, program.rfind('/')) == Resolved(QZ_BUILD_FOLDER)) {
     candidates.push_back(std::string(QZ_SETUP_LIBRARY_BUILD_FOLDER "/") + kSetupLibraryName);
   }
   return candidates;

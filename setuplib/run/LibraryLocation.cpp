@@ -8,16 +8,13 @@ namespace {
 
 constexpr char kLibraryFileName[] = "libzentil32.so";
 
-// The running program's own file. Chosen here: the program's path, not argv[0], decides where to
-// look: a program started through PATH has no folder in argv[0], and the current folder is no
-// place to load a library from.
+}  // namespace
+
 std::string OwnExecutable() {
   std::error_code error;
   const std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);
   return error ? std::string() : path.string();
 }
-
-}  // namespace
 
 std::vector<std::string> SetupLibraryCandidates(const std::string& programPath) {
   const std::filesystem::path folder = std::filesystem::path(programPath).parent_path();

@@ -6,6 +6,11 @@
 #include <string>
 #include <vector>
 
+// The running program's own file (as /proc/self/exe names it), empty when it cannot be read.
+// Chosen here: the program's path, not argv[0], decides where to look: a program started through
+// PATH has no folder in argv[0], and the current folder is no place to load a library from.
+std::string OwnExecutable();
+
 // The places looked at, in order, for the executable at programPath.
 std::vector<std::string> SetupLibraryCandidates(const std::string& programPath);
 
