@@ -149,6 +149,19 @@ TEST_F(JobTest, OnlyAConfiguredTargetIsReachedThroughASymbolicLink) {
   EXPECT_EQ(testsupport::ReadFile(device), "through the link");
 }
 
+// The CUPS library is loaded only for the CUPS spooler (this suite never chooses it), so a job
+// of the embedded spooler leaves the process without it.
+TEST_F(JobTest, TheEmbeddedSpoolerNeverLoadsTheCupsLibrary) {
+  const PrinterHandle handle = Open("Office");
+  Start(handle);
+  ASSERT_TRUE(Write(handle, Pattern(100000)));
+  ASSERT_TRUE(spooler().EndDocPrinter(handle));
+  spooler().ClosePrinter(handle);
+  const std::string maps = testsupport::ReadFile("/proc/self/maps");
+  ASSERT_NE(maps.find("libstdc++"), std::string::npos);  // the map lists the loaded libraries
+  EXPECT_EQ(maps.find("libcups"), std::string::npos);
+}
+
 TEST_F(JobTest, JobRecordWhileWritingAndGoneAfterEnd) {
   const PrinterHandle handle = Open("Office");
   const uint32_t first = Start(handle, "Firmware");
