@@ -51,15 +51,17 @@ void RemoveLeftovers(const std::string& target) {
   ::closedir(dir);
 }
 
-// The content reaches the disk before the rename and the rename before the caller goes on, so
-// that a power loss leaves the old file or the new one.
+// For kPowerLoss the content reaches the disk before the rename and the rename before the caller
+// goes on, so that a power loss leaves the old file or the new one.
 bool ReplaceContent(const FolderLock& folder, const std::string& hostPath,
-                    const std::string& content) {
+                    const std::string& content, Durability durability) {
+  const bool durable = durability == Durability::kPowerLoss;
   std::string temp;
   HostFile file = CreateFileBeside(hostPath, &temp);
   if (!file.Valid()) return Fail(ErrorFromErrno(errno));
   ::fchmod(file.Get(), 0644);
-  bool ok = WriteAll(file.Get(), content.data(), content.size()) && ::fdatasync(file.Get()) == 0;
+  bool ok = WriteAll(file.Get(), content.data(), content.size()) &&
+            (!durable || ::fdatasync(file.Get()) == 0);
   int error = errno;
   if (!file.Close() && ok) {
     ok = false;
@@ -73,7 +75,7 @@ bool ReplaceContent(const FolderLock& folder, const std::string& hostPath,
     ::unlink(temp.c_str());
     return Fail(ErrorFromErrno(error));
   }
-  ::fsync(folder.Folder());
+  if (durable) ::fsync(folder.Folder());
   return true;
 }
 
@@ -123,7 +125,8 @@ bool ReadTextFile(const std::string& hostPath, std::string* content) {
   return ReadUntil(hostPath, 0x1A, content);
 }
 
-bool RewriteFile(const std::string& hostPath, const std::function<bool(std::string&)>& edit) {
+bool RewriteFile(const std::string& hostPath, const std::function<bool(std::string&)>& edit,
+                 Durability durability) {
   FolderLock lock(FolderOf(hostPath));
   if (!lock.Held()) return Fail(kErrorPathNotFound);
   // The name is matched again under the lock: another writer may have just made the file under
@@ -134,7 +137,7 @@ bool RewriteFile(const std::string& hostPath, const std::function<bool(std::stri
   std::string content;
   if (!ReadWholeFile(target, &content) && GetLastError() != kErrorFileNotFound) return false;
   if (!edit(content)) return true;
-  return ReplaceContent(lock, target, content);
+  return ReplaceContent(lock, target, content, durability);
 }
 
 }  // namespace platform

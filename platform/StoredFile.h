@@ -22,9 +22,16 @@ bool ReadWholeFile(const std::string& hostPath, std::string* content);
 // follows it (the data of a firmware package, say) is never read.
 bool ReadTextFile(const std::string& hostPath, std::string* content);
 
+// What a rewrite survives: the loss of power (the content and the rename reach the disk before
+// the call returns), or only a crash of the process (the rename alone), for notes so frequent that
+// waiting for the disk each time would cost more than an older note after a power loss (how far
+// a spool file has been printed).
+enum class Durability { kPowerLoss, kProcessCrash };
+
 // `edit` gets the present content (empty for a missing file) and returns false to write nothing.
 // False, with the last error set, when the folder is missing or the file cannot be written.
-bool RewriteFile(const std::string& hostPath, const std::function<bool(std::string&)>& edit);
+bool RewriteFile(const std::string& hostPath, const std::function<bool(std::string&)>& edit,
+                 Durability durability = Durability::kPowerLoss);
 
 // Serialises writers of one folder for the guard's lifetime (an advisory lock on the folder).
 class FolderLock {
