@@ -15,6 +15,9 @@
 // through a descriptor of its own that is closed before the file is opened for writing: what is
 // written then stays in the page cache until the file system writes it back in its own time, or
 // never, when the file is deleted first.
+//
+// Chosen here: a symbolic link refused where none may be followed is "access denied" (5), and a
+// write refused by a file-size or quota limit, or one that takes nothing, is "disk full" (112).
 #pragma once
 
 #include <sys/types.h>
