@@ -10,6 +10,11 @@
 
 bool InstallBenchPrinter() {
   using namespace platform;
+  PrinterHandle installed = 0;
+  if (spooler().OpenPrinter(kBenchPrinter, &installed, nullptr)) {
+    spooler().ClosePrinter(installed);
+    return true;
+  }
   constexpr const char* kDriver = "Bench Driver";
   if (!testsupport::InstallTestDriver(testsupport::TestDriverDescription(kDriver))) return false;
   PrinterInfo2 printer;

@@ -30,6 +30,7 @@ for megabytes in 8 64; do
   "$road" --make "$work/fw$megabytes.qzf" "$megabytes"
   mscompress "$work/fw$megabytes.qzf"
   packed="$work/fw$megabytes.qzf_"
+  "$road" "$packed" >/dev/null  # installs the printer, untimed: the runs only download
   ratios="$work/ratios$megabytes"
   : >"$ratios"
   for run in $(seq "$runs"); do

@@ -13,6 +13,7 @@ trap 'rm -rf "$work"' EXIT
 export QZ_SYSTEM_ROOT="$work/root" QZ_SPOOLER_BACKEND=embedded
 head -c $((64 * 1024 * 1024)) /dev/urandom >"$work/job.bin"
 cat "$work/job.bin" >/dev/null  # both read from the page cache
+"$spool" /dev/null >/dev/null  # installs the printer, untimed: the runs only print
 echo "load average at the start: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 # Runs a command with its output in $work/out; sets wall and cpu (seconds).

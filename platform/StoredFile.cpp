@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "platform/ErrorCodes.h"
+#include "platform/HostFile.h"
 #include "platform/LastError.h"
 #include "platform/SystemRoot.h"
 
@@ -25,19 +26,6 @@ std::string FolderOf(const std::string& path) {
   const size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
   return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-bool WriteAll(int fd, const std::string& content) {
-  size_t done = 0;
-  while (done < content.size()) {
-    const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  return true;
 }
 
 constexpr std::string_view kTempSuffix = ".~XXXXXX";
@@ -63,50 +51,35 @@ void RemoveLeftovers(const std::string& target) {
   ::closedir(dir);
 }
 
-bool ReplaceContent(const std::string& hostPath, const std::string& content) {
-  std::string temp = hostPath + std::string(kTempSuffix);
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) return Fail(ErrorFromErrno(errno));
-  ::fchmod(fd, 0644);
-  const bool written = WriteAll(fd, content);
-  const int writeError = errno;
-  ::close(fd);
-  if (!written || ::rename(temp.c_str(), hostPath.c_str()) != 0) {
-    const int error = written ? errno : writeError;
+// For kPowerLoss the content reaches the disk before the rename and the rename before the caller
+// goes on, so that a power loss leaves the old file or the new one.
+bool ReplaceContent(const FolderLock& folder, const std::string& hostPath,
+                    const std::string& content, Durability durability) {
+  const bool durable = durability == Durability::kPowerLoss;
+  std::string temp;
+  HostFile file = CreateFileBeside(hostPath, &temp);
+  if (!file.Valid()) return Fail(ErrorFromErrno(errno));
+  ::fchmod(file.Get(), 0644);
+  bool ok = WriteAll(file.Get(), content.data(), content.size()) &&
+            (!durable || ::fdatasync(file.Get()) == 0);
+  int error = errno;
+  if (!file.Close() && ok) {
+    ok = false;
+    error = errno;
+  }
+  if (ok && ::rename(temp.c_str(), hostPath.c_str()) != 0) {
+    ok = false;
+    error = errno;
+  }
+  if (!ok) {
     ::unlink(temp.c_str());
     return Fail(ErrorFromErrno(error));
   }
+  if (durable) ::fsync(folder.Folder());
   return true;
 }
 
 }  // namespace
-
-uint32_t ErrorFromErrno(int error) {
-  switch (error) {
-    case ENOENT:
-      return kErrorFileNotFound;
-    case ENOTDIR:
-      return kErrorPathNotFound;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR:
-      return kErrorAccessDenied;
-    case EEXIST:
-      return kErrorFileExists;
-    case ENOSPC:
-      return kErrorDiskFull;
-    case ENOMEM:
-      return kErrorNotEnoughMemory;
-    case ENAMETOOLONG:
-      return kErrorInvalidName;
-    case EBUSY:
-    case ETXTBSY:
-      return kErrorSharingViolation;
-    default:
-      return kErrorWriteFault;
-  }
-}
 
 FolderLock::FolderLock(const std::string& folderHostPath)
     : fd_(::open(folderHostPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
@@ -125,17 +98,12 @@ namespace {
 // Reads until the end of the file or, when `stop` is a byte value, up to that byte.
 bool ReadUntil(const std::string& hostPath, int stop, std::string* content) {
   content->clear();
-  const int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return Fail(ErrorFromErrno(errno));
+  const HostFile file = OpenForReading(hostPath);
+  if (!file.Valid()) return Fail(ErrorFromErrno(errno));
   char buffer[16384];
   for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int error = errno;
-      ::close(fd);
-      return Fail(error == EISDIR ? kErrorAccessDenied : kErrorReadFault);
-    }
+    const ssize_t n = ReadSome(file.Get(), buffer, sizeof buffer);
+    if (n < 0) return Fail(errno == EISDIR ? kErrorAccessDenied : kErrorReadFault);
     if (n == 0) break;
     const void* mark = stop < 0 ? nullptr : std::memchr(buffer, stop, static_cast<size_t>(n));
     if (mark != nullptr) {
@@ -144,7 +112,6 @@ bool ReadUntil(const std::string& hostPath, int stop, std::string* content) {
     }
     content->append(buffer, static_cast<size_t>(n));
   }
-  ::close(fd);
   return true;
 }
 
@@ -158,7 +125,8 @@ bool ReadTextFile(const std::string& hostPath, std::string* content) {
   return ReadUntil(hostPath, 0x1A, content);
 }
 
-bool RewriteFile(const std::string& hostPath, const std::function<bool(std::string&)>& edit) {
+bool RewriteFile(const std::string& hostPath, const std::function<bool(std::string&)>& edit,
+                 Durability durability) {
   FolderLock lock(FolderOf(hostPath));
   if (!lock.Held()) return Fail(kErrorPathNotFound);
   // The name is matched again under the lock: another writer may have just made the file under
@@ -169,7 +137,7 @@ bool RewriteFile(const std::string& hostPath, const std::function<bool(std::stri
   std::string content;
   if (!ReadWholeFile(target, &content) && GetLastError() != kErrorFileNotFound) return false;
   if (!edit(content)) return true;
-  return ReplaceContent(target, content);
+  return ReplaceContent(lock, target, content, durability);
 }
 
 }  // namespace platform

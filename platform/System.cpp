@@ -12,6 +12,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/ErrorCodes.h"
+#include "platform/HostFile.h"
 #include "platform/LastError.h"
 #include "platform/Profile.h"
 #include "platform/StoredFile.h"
@@ -53,38 +54,33 @@ std::string FolderOf(const std::string& hostPath) {
 // Copies through a temporary file renamed into place; the copy keeps the source's time of last
 // write, as the original platform's copy does (copy styles compare those times).
 bool CopyContent(const std::string& from, const struct stat& source, const std::string& to) {
-  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return Fail(ErrorFromErrno(errno));
-  std::string temp = to + ".~XXXXXX";
-  const int out = ::mkstemp(temp.data());
-  if (out < 0) {
-    const int error = errno;
-    ::close(in);
-    return Fail(error == ENOENT ? kErrorPathNotFound : ErrorFromErrno(error));
-  }
+  const HostFile in = OpenForReading(from);
+  if (!in.Valid()) return Fail(ErrorFromErrno(errno));
+  std::string temp;
+  HostFile out = CreateFileBeside(to, &temp);
+  if (!out.Valid()) return Fail(errno == ENOENT ? kErrorPathNotFound : ErrorFromErrno(errno));
   char buffer[65536];
   bool ok = true;
   for (;;) {
-    const ssize_t n = ::read(in, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = n == 0;
-      break;
-    }
-    if (::write(out, buffer, static_cast<size_t>(n)) != n) {
-      ok = false;
-      break;
-    }
+    const ssize_t n = ReadSome(in.Get(), buffer, sizeof buffer);
+    ok = n >= 0 && WriteAll(out.Get(), buffer, static_cast<size_t>(n));
+    if (n <= 0 || !ok) break;
   }
-  const int error = errno;
-  ::close(in);
-  ::fchmod(out, source.st_mode & 0777);
+  int error = errno;
+  ::fchmod(out.Get(), source.st_mode & 0777);
   const struct timespec times[2] = {source.st_atim, source.st_mtim};
-  ::futimens(out, times);
-  ::close(out);
-  if (!ok || ::rename(temp.c_str(), to.c_str()) != 0) {
+  ::futimens(out.Get(), times);
+  if (!out.Close() && ok) {
+    ok = false;
+    error = errno;
+  }
+  if (ok && ::rename(temp.c_str(), to.c_str()) != 0) {
+    ok = false;
+    error = errno;
+  }
+  if (!ok) {
     ::unlink(temp.c_str());
-    return Fail(ok ? ErrorFromErrno(errno) : ErrorFromErrno(error));
+    return Fail(ErrorFromErrno(error));
   }
   return true;
 }
@@ -152,10 +148,8 @@ uint32_t HostSystem::GetTempFileName(const std::string& folder, const std::strin
   for (uint32_t tries = 0; tries < 0xFFFF; ++tries, number = (number + 1) & 0xFFFF) {
     if (number == 0) continue;
     const std::string candidate = nameOf(number);
-    const int fd =
-        ::open(HostPath(candidate).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-      ::close(fd);
+    // O_EXCL makes a new file, never one that a link names.
+    if (OpenHostFile(HostPath(candidate), O_WRONLY | O_CREAT | O_EXCL, 0600).Valid()) {
       *name = candidate;
       return number;
     }

@@ -1,14 +1,12 @@
 #include "updater/Dwndoc.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <climits>
 #include <cstdlib>
-#include <memory>
 
 #include "platform/CodePage.h"
+#include "platform/HostFile.h"
 #include "platform/System.h"
 #include "platform/SystemRoot.h"
 #include "platform/lz/Lz.h"
@@ -34,23 +32,6 @@ bool IsAbsolute(const std::string& path) {
          (path.size() >= 2 && path[1] == ':');
 }
 
-// An open file, closed when the object goes.
-class OpenFile {
- public:
-  explicit OpenFile(int fd) : fd_(fd) {}
-  ~OpenFile() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  OpenFile(const OpenFile&) = delete;
-  OpenFile& operator=(const OpenFile&) = delete;
-  int Get() const { return fd_; }
-  // A name by which the open file itself is read again, whatever becomes of its path.
-  std::string Path() const { return "/proc/self/fd/" + std::to_string(fd_); }
-
- private:
-  int fd_;
-};
-
 std::string RealPath(const std::string& hostPath) {
   char resolved[PATH_MAX];
   return ::realpath(hostPath.c_str(), resolved) != nullptr ? resolved : "";
@@ -59,23 +40,19 @@ std::string RealPath(const std::string& hostPath) {
 // Opens the data file that the descriptor names: a relative name lies in the package's folder,
 // and the file, its symbolic links followed, must be a regular file in that folder or below it.
 // Nothing for any other.
-std::unique_ptr<OpenFile> OpenDataFile(const std::string& dataFile,
-                                       const std::string& packagePath) {
+platform::HostFile OpenDataFile(const std::string& dataFile, const std::string& packagePath) {
   const std::string packageFolder =
       packagePath.substr(0, packagePath.size() - platform::FileNamePart(packagePath).size());
   const std::string folder = RealPath(platform::HostPath(packageFolder));
   const std::string path =
       platform::HostPath(IsAbsolute(dataFile) ? dataFile : packageFolder + dataFile);
-  if (folder.empty() || path.empty()) return nullptr;
+  if (folder.empty() || path.empty()) return platform::HostFile();
   // Not blocking: a FIFO would wait for a writer before it could be refused.
-  auto file = std::make_unique<OpenFile>(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-  struct stat info;
-  if (file->Get() < 0 || ::fstat(file->Get(), &info) != 0 || !S_ISREG(info.st_mode)) {
-    return nullptr;
-  }
-  const std::string real = RealPath(file->Path());
+  platform::HostFile file = platform::OpenHostFile(path, O_RDONLY | O_NONBLOCK);
+  if (!file.Valid() || !platform::IsRegularFile(file.Get())) return platform::HostFile();
+  const std::string real = RealPath(file.SelfPath());
   const std::string inside = folder == "/" ? folder : folder + "/";
-  if (real.compare(0, inside.size(), inside) != 0) return nullptr;
+  if (real.compare(0, inside.size(), inside) != 0) return platform::HostFile();
   return file;
 }
 
@@ -85,9 +62,7 @@ TMyDocumentFile::TMyDocumentFile(const std::string& fileName) : FileName(fileNam
   if (!fileName.empty()) Load(fileName);
 }
 
-TMyDocumentFile::~TMyDocumentFile() {
-  if (!DataFileName.empty()) platform::system().DeleteFile(DataFileName);
-}
+TMyDocumentFile::~TMyDocumentFile() { Forget(); }
 
 bool TMyDocumentFile::Expand(const std::string& source, const std::string& target) {
   const int from = platform::LZOpenFile(source, platform::kOfRead);
@@ -138,7 +113,19 @@ bool TMyDocumentFile::ReadDescriptor(const std::string& expanded, std::string* p
   return true;
 }
 
+void TMyDocumentFile::Forget() {
+  if (!DataFileName.empty()) platform::system().DeleteFile(DataFileName);
+  DataFileName.clear();
+  DataHasDescriptor = 0;
+  Description.clear();
+  Version.clear();
+  TargetDrivers.Clear();
+  PrinterEntries.Clear();
+  EnableCommand = 0;
+}
+
 bool TMyDocumentFile::Load(const std::string& fileName) {
+  Forget();
   const std::string workingPath = WorkingPath(fileName);
   platform::System& system = platform::system();
   std::string temporaryFile;
@@ -152,9 +139,9 @@ bool TMyDocumentFile::Load(const std::string& fileName) {
   const bool firmware = ReadDescriptor(temporaryFile, &printerList, &dataFile);
   if (firmware && NamesSeparateDataFile(dataFile, workingPath)) {
     DataHasDescriptor = 0;
-    const std::unique_ptr<OpenFile> data = OpenDataFile(dataFile, workingPath);
-    if (!data) return Fail(kStatusDataFileMissing, temporaryFile);
-    if (!Expand(data->Path(), temporaryFile)) return Fail(kStatusTempFileFailed, temporaryFile);
+    const platform::HostFile data = OpenDataFile(dataFile, workingPath);
+    if (!data.Valid()) return Fail(kStatusDataFileMissing, temporaryFile);
+    if (!Expand(data.SelfPath(), temporaryFile)) return Fail(kStatusTempFileFailed, temporaryFile);
   }
   DataFileName = temporaryFile;
   TargetDrivers.SetCommaText(printerList);

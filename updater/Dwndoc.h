@@ -14,6 +14,9 @@
 // in the package's folder or below it; any other name ("..\x", "/etc/...", a device, a FIFO) is
 // refused with status 19, as a missing file is. The file is read through the very file that was
 // checked, so a name changed in between cannot swap it.
+//
+// Chosen here: a package object loaded a second time starts afresh: the temporary file of the
+// first load is deleted and what it read is cleared before the second load begins.
 #pragma once
 
 #include <cstdint>
@@ -62,4 +65,6 @@ class TMyDocumentFile {
   // Reads the descriptor of the expanded package; false when it is not a firmware package.
   bool ReadDescriptor(const std::string& expanded, std::string* printerList, std::string* dataFile);
   bool Fail(uint16_t status, const std::string& temporaryFile);
+  // Deletes the temporary file of an earlier load and clears what that load read.
+  void Forget();
 };

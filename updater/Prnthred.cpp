@@ -1,19 +1,14 @@
 #include "updater/Prnthred.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "platform/CodePage.h"
-#include "platform/EmptiedFile.h"
 #include "platform/ErrorCodes.h"
+#include "platform/HostFile.h"
 #include "platform/LastError.h"
 #include "platform/System.h"
 #include "platform/SystemRoot.h"
@@ -42,49 +37,6 @@ const std::string& DocumentName() {
   return name;
 }
 
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() { Close(); }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int Get() const { return fd_; }
-  bool Valid() const { return fd_ >= 0; }
-  void Close() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  int fd_;
-};
-
-bool WriteAll(int fd, const void* data, size_t size) {
-  const char* bytes = static_cast<const char*>(data);
-  while (size > 0) {
-    const ssize_t n = ::write(fd, bytes, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
-// Reads up to `size` bytes, fewer only at the end of the file; -1 on an error.
-ssize_t ReadFull(int fd, void* data, size_t size) {
-  char* bytes = static_cast<char*>(data);
-  size_t done = 0;
-  while (done < size) {
-    const ssize_t n = ::read(fd, bytes + done, size - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return -1;
-    if (n == 0) break;
-    done += static_cast<size_t>(n);
-  }
-  return static_cast<ssize_t>(done);
-}
-
 // Hands out a file in blocks while reading it in large pieces. A piece is a whole number of
 // blocks and is filled up to the end of the file, so that a block always lies within one piece
 // and is handed out where it lies, without a copy.
@@ -94,7 +46,7 @@ class BlockReader {
   // Up to a block's bytes at `*data`, fewer only at the end of the file; -1 on an error.
   ssize_t Next(const char** data) {
     if (start_ == end_ && !atEnd_) {
-      const ssize_t n = ReadFull(fd_, buffer_.data(), buffer_.size());
+      const ssize_t n = platform::ReadFull(fd_, buffer_.data(), buffer_.size());
       if (n < 0) return -1;
       atEnd_ = static_cast<size_t>(n) < buffer_.size();
       start_ = 0;
@@ -119,7 +71,7 @@ bool DescriptorLength(int fd, uint64_t* length) {
   std::vector<char> buffer(65536);
   uint64_t offset = 0;
   for (;;) {
-    const ssize_t n = ReadFull(fd, buffer.data(), buffer.size());
+    const ssize_t n = platform::ReadFull(fd, buffer.data(), buffer.size());
     if (n < 0) return false;
     if (const void* mark = std::memchr(buffer.data(), kEndOfDescriptor, static_cast<size_t>(n))) {
       *length = offset + static_cast<uint64_t>(static_cast<const char*>(mark) - buffer.data()) + 1;
@@ -132,30 +84,13 @@ bool DescriptorLength(int fd, uint64_t* length) {
   return true;
 }
 
-bool CopyBytes(int from, int to, uint64_t count) {
-  // In the kernel where it can; through a buffer where it cannot (another file system, say).
-  while (count > 0) {
-    const ssize_t n = ::copy_file_range(from, nullptr, to, nullptr, static_cast<size_t>(count), 0);
-    if (n <= 0) break;
-    count -= static_cast<uint64_t>(n);
-  }
-  std::vector<char> buffer(count > 0 ? (1 << 20) : 0);
-  while (count > 0) {
-    const size_t chunk = count < buffer.size() ? static_cast<size_t>(count) : buffer.size();
-    const ssize_t n = ReadFull(from, buffer.data(), chunk);
-    if (n != static_cast<ssize_t>(chunk) || !WriteAll(to, buffer.data(), chunk)) return false;
-    count -= chunk;
-  }
-  return true;
-}
-
 // The data bytes a job carries: the file less its descriptor when one is skipped.
 bool DataLength(int fd, bool skipDescriptor, uint64_t* count, uint64_t* skipped) {
-  struct stat info;
-  if (::fstat(fd, &info) != 0) return false;
+  uint64_t size = 0;
+  if (!platform::FileSize(fd, &size)) return false;
   *skipped = 0;
   if (skipDescriptor && !DescriptorLength(fd, skipped)) return false;
-  *count = static_cast<uint64_t>(info.st_size) - *skipped;
+  *count = size - *skipped;
   return true;
 }
 
@@ -175,33 +110,33 @@ JobFileResult WriteJobFile(const std::string& jobFileName, const std::string& da
                            bool skipDescriptor, bool wrap, bool initializeMemory, uint32_t* size) {
   *size = 0;
   if (jobFileName.empty() || dataFileName.empty()) return JobFileResult::kFailed;
-  FileDescriptor data(::open(platform::HostPath(dataFileName).c_str(), O_RDONLY | O_CLOEXEC));
+  const platform::HostFile data = platform::OpenForReading(platform::HostPath(dataFileName));
   if (!data.Valid()) return JobFileResult::kFailed;
   uint64_t count = 0;
   uint64_t skipped = 0;
   if (!DataLength(data.Get(), skipDescriptor, &count, &skipped)) return JobFileResult::kFailed;
   if (wrap && count > kMaxWrappedDataLength) return JobFileResult::kTooLarge;
-  if (::lseek(data.Get(), static_cast<off_t>(skipped), SEEK_SET) < 0) {
-    return JobFileResult::kFailed;
-  }
-  FileDescriptor job(platform::OpenEmptiedForWriting(platform::HostPath(jobFileName), false));
+  if (!platform::SeekTo(data.Get(), skipped)) return JobFileResult::kFailed;
+  const platform::HostFile job =
+      platform::OpenEmptiedForWriting(platform::HostPath(jobFileName), false);
   if (!job.Valid()) return JobFileResult::kFailed;
 
   if (wrap) {
     char length[16];
     std::snprintf(length, sizeof length, "Uf%08" PRIu64 "*", count);
-    if (!WriteAll(job.Get(), kPrologue, kPrologueSize) || !WriteAll(job.Get(), length, 11)) {
+    if (!platform::WriteAll(job.Get(), kPrologue, kPrologueSize) ||
+        !platform::WriteAll(job.Get(), length, 11)) {
       return JobFileResult::kFailed;
     }
   }
-  if (!CopyBytes(data.Get(), job.Get(), count)) return JobFileResult::kFailed;
+  if (!platform::CopyBytes(data.Get(), job.Get(), count)) return JobFileResult::kFailed;
   if (wrap) {
     const char closing[] = {'U', 'g', ',', '1', ',', initializeMemory ? '1' : '0', '*'};
-    if (!WriteAll(job.Get(), closing, sizeof closing)) return JobFileResult::kFailed;
+    if (!platform::WriteAll(job.Get(), closing, sizeof closing)) return JobFileResult::kFailed;
   }
-  struct stat info;
-  if (::fstat(job.Get(), &info) != 0 || info.st_size == 0) return JobFileResult::kFailed;
-  *size = static_cast<uint32_t>(info.st_size);
+  uint64_t written = 0;
+  if (!platform::FileSize(job.Get(), &written) || written == 0) return JobFileResult::kFailed;
+  *size = static_cast<uint32_t>(written);
   return JobFileResult::kWritten;
 }
 
@@ -255,7 +190,7 @@ uint16_t TPrintAbortDlg::Download(const Inputs& inputs, const std::string& jobFi
     case JobFileResult::kFailed:
       return kStatusTempFileFailed;
   }
-  FileDescriptor job(::open(platform::HostPath(jobFile).c_str(), O_RDONLY | O_CLOEXEC));
+  platform::HostFile job = platform::OpenForReading(platform::HostPath(jobFile));
   if (!job.Valid()) return kStatusOpenFailed;
 
   platform::Spooler& spooler = platform::spooler();

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/HostFile.h"
+
 namespace platform {
 
 bool FileSource::Peek() {
@@ -34,28 +36,15 @@ long FileSource::Read(uint8_t* buffer, size_t size) {
 }
 
 long FileSource::ReadFile(uint8_t* buffer, size_t size) {
-  for (;;) {
-    const ssize_t n = ::read(fd_, buffer, size);
-    if (n >= 0) return static_cast<long>(n);
-    if (errno != EINTR) {
-      error_ = errno;
-      return -1;
-    }
-  }
+  const ssize_t n = ReadSome(fd_, buffer, size);
+  if (n < 0) error_ = errno;
+  return static_cast<long>(n);
 }
 
 bool FileSink::Write(const uint8_t* data, size_t size) {
-  while (size != 0) {
-    const ssize_t n = ::write(fd_, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      error_ = n < 0 ? errno : ENOSPC;
-      return false;
-    }
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
+  if (WriteAll(fd_, data, size)) return true;
+  error_ = errno;
+  return false;
 }
 
 }  // namespace platform

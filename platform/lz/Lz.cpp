@@ -1,6 +1,5 @@
 #include "platform/lz/Lz.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,10 +8,9 @@
 #include <new>
 #include <optional>
 
-#include "platform/EmptiedFile.h"
 #include "platform/ErrorCodes.h"
+#include "platform/HostFile.h"
 #include "platform/LastError.h"
-#include "platform/StoredFile.h"
 #include "platform/SystemRoot.h"
 #include "platform/lz/FileStreams.h"
 #include "platform/lz/LzHandleTable.h"
@@ -24,25 +22,24 @@ namespace {
 
 constexpr size_t kCopyBlock = 256 * 1024;
 
-int OpenHostFile(const std::string& hostPath, uint32_t style) {
+int OpenLzFile(const std::string& hostPath, uint32_t style) {
   if (style == kOfCreate) {
-    const int fd = OpenEmptiedForWriting(hostPath, true);
+    HostFile file = OpenEmptiedForWriting(hostPath, true);
     // A missing folder on the way is "path not found" on the original platform.
-    if (fd < 0) SetLastError(errno == ENOENT ? kErrorPathNotFound : ErrorFromErrno(errno));
-    return fd;
+    if (!file.Valid()) SetLastError(errno == ENOENT ? kErrorPathNotFound : ErrorFromErrno(errno));
+    return file.Release();
   }
-  const int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
+  HostFile file = OpenForReading(hostPath);
+  if (!file.Valid()) {
     SetLastError(ErrorFromErrno(errno));
     return -1;
   }
   struct stat info;
-  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-    ::close(fd);
+  if (::fstat(file.Get(), &info) != 0 || S_ISDIR(info.st_mode)) {
     SetLastError(kErrorAccessDenied);
     return -1;
   }
-  return fd;
+  return file.Release();
 }
 
 long ReadFailure(const FileSource& source) {
@@ -94,7 +91,7 @@ int LZOpenFile(const std::string& path, uint32_t style) {
     SetLastError(kErrorInvalidParameter);
     return -1;
   }
-  const int fd = OpenHostFile(HostPath(path), style);
+  const int fd = OpenLzFile(HostPath(path), style);
   if (fd < 0) return -1;
   return LzHandles().Add(LzFile{fd, style == kOfRead});
 }

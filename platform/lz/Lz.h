@@ -34,8 +34,8 @@ inline constexpr int kLzErrorGlobalAlloc = -5;
 inline constexpr int kLzErrorBadValue = -7;
 inline constexpr int kLzErrorUnknownAlg = -8;
 
-// A handle >= 0, or -1 with the last error set. kOfCreate creates or empties the file (as
-// EmptiedFile.h says, so that a temporary file written through it is not flushed early).
+// A handle >= 0, or -1 with the last error set. kOfCreate creates or empties the file, a
+// temporary file as HostFile.h opens one (not flushed early; a symbolic link refused).
 int LZOpenFile(const std::string& path, uint32_t style);
 // Bytes written to the destination, or one of the negative errors above.
 long LZCopy(int source, int destination);

@@ -19,6 +19,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/ErrorCodes.h"
+#include "platform/HostFile.h"
 #include "platform/LastError.h"
 #include "platform/StoredFile.h"
 #include "platform/SystemRoot.h"
@@ -94,14 +95,18 @@ StoreRecords ReadQueue(const std::string& folder) {
   return ParseStore(content);
 }
 
-bool EditQueue(const std::string& folder, const std::function<bool(StoreRecords&)>& edit) {
+bool EditQueue(const std::string& folder, const std::function<bool(StoreRecords&)>& edit,
+               Durability durability = Durability::kPowerLoss) {
   bool edited = false;
-  const bool written = RewriteFile(QueueFile(folder), [&](std::string& content) {
-    StoreRecords records = ParseStore(content);
-    edited = edit(records);
-    if (edited) content = FormatStore(records);
-    return edited;
-  });
+  const bool written = RewriteFile(
+      QueueFile(folder),
+      [&](std::string& content) {
+        StoreRecords records = ParseStore(content);
+        edited = edit(records);
+        if (edited) content = FormatStore(records);
+        return edited;
+      },
+      durability);
   return written && edited;
 }
 
@@ -114,15 +119,19 @@ StoreRecord* FindJob(StoreRecords& records, uint32_t id) {
 }
 
 // Edits the record of a queued job; false when it is gone.
-bool EditJob(const std::string& folder, uint32_t id, const std::function<void(QueuedJob&)>& edit) {
-  return EditQueue(folder, [&](StoreRecords& records) {
-    StoreRecord* record = FindJob(records, id);
-    if (record == nullptr) return false;
-    QueuedJob job = FromRecord(*record);
-    edit(job);
-    *record = ToRecord(job);
-    return true;
-  });
+bool EditJob(const std::string& folder, uint32_t id, const std::function<void(QueuedJob&)>& edit,
+             Durability durability = Durability::kPowerLoss) {
+  return EditQueue(
+      folder,
+      [&](StoreRecords& records) {
+        StoreRecord* record = FindJob(records, id);
+        if (record == nullptr) return false;
+        QueuedJob job = FromRecord(*record);
+        edit(job);
+        *record = ToRecord(job);
+        return true;
+      },
+      durability);
 }
 
 bool OwnerAlive(pid_t owner) { return owner > 0 && (::kill(owner, 0) == 0 || errno == EPERM); }
@@ -152,49 +161,37 @@ void MarkFailed(const std::string& folder, uint32_t id, uint32_t error) {
   ::unlink(SpoolFilePath(folder, id).c_str());
 }
 
-ssize_t ReadPiece(int fd, char* data, size_t size) {
-  size_t done = 0;
-  while (done < size) {
-    const ssize_t n = ::read(fd, data + done, size - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return -1;
-    if (n == 0) break;
-    done += static_cast<size_t>(n);
-  }
-  return static_cast<ssize_t>(done);
-}
-
 // Prints one queued job whole, from where a carrier before may have stopped.
 void Print(const std::string& folder, const QueuedJob& job) {
-  const int in = ::open(SpoolFilePath(folder, job.id).c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) {
+  const HostFile in = OpenForReading(SpoolFilePath(folder, job.id));
+  if (!in.Valid()) {
     RemoveQueuedJob(folder, job.id);
     return;
   }
   uint64_t printed = job.printed;
   if (!EditJob(folder, job.id, [](QueuedJob& queued) { queued.state = kJobPrinting; }) ||
-      ::lseek(in, static_cast<off_t>(printed), SEEK_SET) < 0) {
-    ::close(in);
+      !SeekTo(in.Get(), printed)) {
     return;
   }
   PortOutput port(job.targetHostPath, false);
   std::vector<char> piece(kPieceSize);
   bool ok = port.Open();
   while (ok) {
-    const ssize_t n = ReadPiece(in, piece.data(), piece.size());
+    const ssize_t n = ReadFull(in.Get(), piece.data(), piece.size());
     if (n <= 0) {
       ok = n == 0 || Fail(kErrorReadFault);
       break;
     }
     ok = port.Write(piece.data(), static_cast<size_t>(n)) && port.Flush();
     printed += static_cast<uint64_t>(n);
-    // A job cancelled while it prints is gone from the queue: it takes no more.
-    if (ok && !EditJob(folder, job.id, [&](QueuedJob& queued) { queued.printed = printed; })) {
-      ::close(in);
+    // A job cancelled while it prints is gone from the queue: it takes no more. The note of how
+    // far it has been printed is written for every piece, so it does not wait for the disk.
+    if (ok && !EditJob(
+                  folder, job.id, [&](QueuedJob& queued) { queued.printed = printed; },
+                  Durability::kProcessCrash)) {
       return;
     }
   }
-  ::close(in);
   ok = port.Close() && ok;
   if (ok) {
     RemoveQueuedJob(folder, job.id);

@@ -7,9 +7,9 @@
 
 #include "platform/CodePage.h"
 #include "platform/ErrorCodes.h"
+#include "platform/HostFile.h"
 #include "platform/LastError.h"
 #include "platform/Profile.h"
-#include "platform/StoredFile.h"
 #include "platform/SystemRoot.h"
 #include "platform/spooler/SpoolStore.h"
 
@@ -67,6 +67,33 @@ bool IsAbsolute(const std::string& path) {
          (path.size() >= 2 && path[1] == ':');
 }
 
+std::string MappedTarget(const std::string& mapped) {
+  return HostPath(IsAbsolute(mapped) ? mapped : "C:\\" + mapped);
+}
+
+bool IsInFolder(const std::string& hostPath, const std::string& folder) {
+  return !folder.empty() && hostPath.size() > folder.size() &&
+         hostPath.compare(0, folder.size(), folder) == 0 && hostPath[folder.size()] == '/';
+}
+
+// Whether system.ini [Ports] maps a port to this target.
+bool IsConfiguredTarget(const std::string& hostPath) {
+  for (const std::string& port : profile().GetKeyNames(kPortsSection, kKeyListSize, kSystemIni)) {
+    const std::string mapped = profile().GetString(kPortsSection, port, "", 4096, kSystemIni);
+    if (!mapped.empty() && MappedTarget(mapped) == hostPath) return true;
+  }
+  return false;
+}
+
+// The files that the spooler names itself (the default targets in ports/, the spool files) are
+// never reached through a symbolic link planted in their place; a target that system.ini maps is
+// opened as it is configured, a link to a device included.
+int LinkFlag(const std::string& hostPath) {
+  const bool ownFile =
+      IsInFolder(hostPath, RootPath("ports")) || IsInFolder(hostPath, RootPath("spool"));
+  return ownFile && !IsConfiguredTarget(hostPath) ? O_NOFOLLOW : 0;
+}
+
 }  // namespace
 
 std::vector<std::string> KnownPorts() {
@@ -86,7 +113,7 @@ bool IsKnownPort(const std::string& port) {
 
 std::string PortTarget(const std::string& port) {
   const std::string mapped = profile().GetString(kPortsSection, port, "", 4096, kSystemIni);
-  if (!mapped.empty()) return HostPath(IsAbsolute(mapped) ? mapped : "C:\\" + mapped);
+  if (!mapped.empty()) return MappedTarget(mapped);
   std::string name = port;
   if (!name.empty() && name.back() == ':') name.pop_back();
   if (!IsPlainName(name)) return Fail(kErrorInvalidName), std::string();
@@ -98,32 +125,23 @@ PortOutput::PortOutput(std::string hostPath, bool replace)
   buffer_.reserve(kPortBufferSize);
 }
 
-PortOutput::~PortOutput() {
-  if (fd_ >= 0) ::close(fd_);
-}
+PortOutput::~PortOutput() = default;
 
 bool PortOutput::Open() {
-  if (fd_ >= 0) return true;
+  if (file_.Valid()) return true;
   const int mode = replace_ ? O_TRUNC : O_APPEND;
-  fd_ = ::open(hostPath_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | mode, 0644);
-  return fd_ >= 0 || Fail(ErrorFromErrno(errno));
+  file_ = OpenHostFile(hostPath_, O_WRONLY | O_CREAT | mode | LinkFlag(hostPath_), 0644);
+  return file_.Valid() || Fail(ErrorFromErrno(errno));
 }
 
 bool PortOutput::WriteOut(const char* data, size_t count) {
-  if (fd_ < 0 && !Open()) return false;
-  while (count > 0) {
-    const ssize_t n = ::write(fd_, data, count);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return Fail(n < 0 ? ErrorFromErrno(errno) : kErrorWriteFault);
-    data += n;
-    count -= static_cast<size_t>(n);
-  }
-  return true;
+  if (!file_.Valid() && !Open()) return false;
+  return WriteAll(file_.Get(), data, count) || Fail(ErrorFromErrno(errno));
 }
 
 bool PortOutput::Write(const void* data, size_t count) {
   const char* bytes = static_cast<const char*>(data);
-  if (fd_ < 0 && !Open()) return false;
+  if (!file_.Valid() && !Open()) return false;
   if (buffer_.size() + count < kPortBufferSize) {
     buffer_.insert(buffer_.end(), bytes, bytes + count);
     return true;
@@ -143,8 +161,7 @@ bool PortOutput::Flush() {
 
 bool PortOutput::Close() {
   const bool ok = Flush();
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
+  file_.Close();
   return ok;
 }
 

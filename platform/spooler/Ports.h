@@ -5,11 +5,18 @@
 // target: a file, appended to, or a character device such as /dev/usb/lp0; a Windows path means
 // a place below the root, a relative one too. An unmapped port appends to ports/<PORT>.out of the
 // root (the trailing colon dropped). Port names are matched without regard to case.
+//
+// A target that system.ini maps is opened as configured (a symbolic link to a device is
+// followed); the files the spooler names itself, in ports/ and spool/, are never opened through a
+// symbolic link, so a link planted in their place refuses the job instead of sending its bytes
+// elsewhere.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "platform/HostFile.h"
 
 namespace platform {
 
@@ -50,7 +57,7 @@ class PortOutput {
 
   std::string hostPath_;
   bool replace_;
-  int fd_ = -1;
+  HostFile file_;
   std::vector<char> buffer_;
 };
 

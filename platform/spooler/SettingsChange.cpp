@@ -10,8 +10,8 @@
 #include <cstdlib>
 
 #include "platform/ErrorCodes.h"
+#include "platform/HostFile.h"
 #include "platform/LastError.h"
-#include "platform/StoredFile.h"
 #include "platform/SystemRoot.h"
 
 namespace platform {

@@ -10,6 +10,7 @@
 #include "platform/Profile.h"
 #include "platform/SystemRoot.h"
 #include "platform/spooler/CupsConnection.h"
+#include "platform/spooler/CupsLibrary.h"
 #include "platform/spooler/CupsSpooler.h"
 #include "platform/spooler/EmbeddedSpooler.h"
 
@@ -148,6 +149,7 @@ SpoolerBackend ConfiguredSpoolerBackend() {
 SpoolerBackend ActiveSpoolerBackend() {
   const SpoolerBackend configured = ConfiguredSpoolerBackend();
   if (configured != SpoolerBackend::kAuto) return configured;
+  if (!CupsLibraryAvailable()) return SpoolerBackend::kEmbedded;  // no scheduler can be asked
   const CupsServer server = SchedulerAddress();
   const std::string address = server.host + ':' + std::to_string(server.port);
   ChoiceCache& cache = Cache();

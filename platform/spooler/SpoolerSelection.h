@@ -4,9 +4,9 @@
 // variable QZ_SPOOLER_BACKEND, when set, overrides it; a missing or unknown value means auto.
 // auto takes CUPS when a scheduler answers (CUPS_SERVER, the client configuration, the usual
 // socket) and the embedded spooler otherwise; whether one answers is asked once per process and
-// scheduler address. The choice is made again whenever the root, system.ini or the variable
-// changes, for calls that name no open printer; a call on an open printer always goes to the
-// spooler that opened it.
+// scheduler address (without the CUPS library, none answers). The choice is made again whenever
+// the root, system.ini or the variable changes, for calls that name no open printer; a call on an
+// open printer always goes to the spooler that opened it.
 #pragma once
 
 #include <string>

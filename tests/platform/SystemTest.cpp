@@ -1,12 +1,17 @@
 #include "platform/System.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdlib>
 #include <set>
 
 #include "platform/ErrorCodes.h"
@@ -128,6 +133,30 @@ TEST(System, CopyReplacesOrRefusesAndKeepsTheTimeOfLastWrite) {
   EXPECT_EQ(platform::GetLastError(), platform::kErrorFileNotFound);
   EXPECT_FALSE(system().CopyFile("C:\\src.bin", "C:\\NOFOLDER\\x", false));
   EXPECT_EQ(platform::GetLastError(), platform::kErrorPathNotFound);
+}
+
+// The size limit cuts the second 64 KB write of the copy short; the rest is then refused (EFBIG).
+// The copy fails as a full disk, with nothing left beside the target.
+void CopyUnderASizeLimit() {
+  ::signal(SIGXFSZ, SIG_IGN);
+  const struct rlimit limit = {100000, 100000};
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+  errno = ENOENT;  // what a stale errno would report
+  const bool copied = system().CopyFile("C:\\src.bin", "C:\\WINDOWS\\DST.BIN", false);
+  std::_Exit(copied ? 0 : static_cast<int>(platform::GetLastError() & 0xFF));
+}
+
+TEST(System, ACopyCutShortReportsTheFailureThatEndedIt) {
+  TempRoot root;
+  WriteFile(root.File("src.bin"), std::string(300000, 'q'));
+  EXPECT_EXIT(CopyUnderASizeLimit(), ::testing::ExitedWithCode(platform::kErrorDiskFull), "");
+  EXPECT_FALSE(FileExists(root.File("WINDOWS/dst.bin")));
+  DIR* dir = ::opendir(root.File("WINDOWS").c_str());
+  ASSERT_NE(dir, nullptr);
+  while (const dirent* entry = ::readdir(dir)) {
+    EXPECT_EQ(std::string(entry->d_name).find(".~"), std::string::npos) << entry->d_name;
+  }
+  ::closedir(dir);
 }
 
 TEST(System, MoveDeleteAndExists) {

@@ -83,6 +83,33 @@ TEST_F(DwndocTest, FirmwarePackageWithDataBehindTheDescriptor) {
   EXPECT_TRUE(TempFiles().empty());  // the object owned its temporary file
 }
 
+// A second load leaves one temporary file, that of the second package, and nothing of the first
+// package's reading; a failing second load leaves none.
+TEST_F(DwndocTest, LoadingAgainReplacesTheFirstLoad) {
+  const std::string first = Package("first.qzf", Descriptor("DownLoadDesc=First\r\n"
+                                                            "DownLoadPrinter=Driver one\r\n"
+                                                            "[Printers]\r\nDriver one=1,1\r\n") +
+                                                     "\x1A" + "first data");
+  auto document = std::make_unique<TMyDocumentFile>(first);
+  ASSERT_EQ(TempFiles().size(), 1u);
+
+  ASSERT_TRUE(document->Load(Package("plain.bin", "not a package")));
+  EXPECT_EQ(TempFiles().size(), 1u);
+  EXPECT_EQ(Data(*document), "not a package");
+  EXPECT_EQ(document->Status, kStatusNotFirmware);
+  EXPECT_EQ(document->Description, "");
+  EXPECT_EQ(document->DataHasDescriptor, 0);
+  EXPECT_TRUE(document->TargetDrivers.Items().empty());
+  EXPECT_TRUE(document->PrinterEntries.Items().empty());
+
+  EXPECT_FALSE(document->Load(root_.File("pkg/missing.qzf")));
+  EXPECT_TRUE(TempFiles().empty());
+  EXPECT_EQ(document->DataFileName, "");
+  document->Load(first);
+  document.reset();
+  EXPECT_TRUE(TempFiles().empty());
+}
+
 TEST_F(DwndocTest, CompressedAndPlainPackagesGiveTheSameData) {
   const std::string content = Descriptor("DownLoadDesc=x\r\n") + "\x1A" + std::string(20000, 'A') +
                               kData + std::string(5000, '\0');

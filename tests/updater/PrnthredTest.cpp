@@ -31,6 +31,9 @@ using testsupport::WriteFile;
 const std::string kPrologue(
     "\x1B\x01@EJL\r\n@EJL SE LA = ESC/P\r\n@EJL EN LA = ESC/P\r\n\x1Bz\xD0\x81", 52);
 
+// The spooler's record of the job's start: the document name and the data type.
+const std::string kStartCall = "start " + platform::Utf8ToCp932("ﾌｧｰﾑｳｪｱﾀﾞｳﾝﾛｰﾄﾞﾃﾞｰﾀ") + " RAW";
+
 std::string Bytes(size_t count, unsigned seed = 1) {
   std::string data(count, '\0');
   for (size_t i = 0; i < count; ++i) data[i] = static_cast<char>((i * 131 + seed * 7) % 251);
@@ -184,7 +187,7 @@ TEST_F(PrnthredTest, SpoolsIn512ByteBlocksEndingWithAnEmptyWrite) {
   EXPECT_EQ(spooler.writeSizes, (std::vector<uint32_t>{512, 512, 0}));
   EXPECT_EQ(spooler.written, Bytes(1024));
   EXPECT_EQ(spooler.calls.front(), "open QZ");
-  EXPECT_EQ(spooler.calls[1], "start " + platform::Utf8ToCp932("ﾌｧｰﾑｳｪｱﾀﾞｳﾝﾛｰﾄﾞﾃﾞｰﾀ") + " RAW");
+  EXPECT_EQ(spooler.calls[1], kStartCall);
   EXPECT_EQ(host_.actions, (std::vector<std::string>{"スプーラに送信中", "ダウンロード中"}));
   EXPECT_EQ(host_.positions.back(), 100);  // the job left the queue before the first poll
   EXPECT_EQ(clock_.sleeps, 1);
@@ -258,8 +261,8 @@ TEST_F(PrnthredTest, FailedWriteAbortsTheJob) {
   UsePackage(Bytes(2000), false);
   Run();
   EXPECT_EQ(host_.status, kStatusWriteFailed);
-  EXPECT_EQ(spooler.calls, (std::vector<std::string>{spooler.calls[0], spooler.calls[1],
-                                                     "write 512", "write 512", "abort", "close"}));
+  EXPECT_EQ(spooler.calls, (std::vector<std::string>{"open QZ", kStartCall, "write 512",
+                                                     "write 512", "abort", "close"}));
   EXPECT_TRUE(host_.closed);
   EXPECT_EQ(StrayTempFiles(), 0u);
 }
@@ -288,7 +291,8 @@ TEST_F(PrnthredTest, AbortWhileSpooling) {
   Run();
   EXPECT_EQ(host_.status, kStatusAborted);
   EXPECT_EQ(spooler.writes, 2);
-  EXPECT_EQ(spooler.calls[spooler.calls.size() - 2], "abort");
+  EXPECT_EQ(spooler.calls, (std::vector<std::string>{"open QZ", kStartCall, "write 512",
+                                                     "write 512", "abort", "close"}));
   EXPECT_TRUE(host_.closed);
   EXPECT_EQ(StrayTempFiles(), 0u);
 }

@@ -1,6 +1,7 @@
 // Raw jobs of the embedded spooler: bytes reaching the port, job records, abort and cancel.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <vector>
 
@@ -120,6 +121,45 @@ TEST_F(JobTest, ACharacterDeviceTakesTheJob) {
   EXPECT_TRUE(Write(handle, Pattern(100000)));
   EXPECT_TRUE(spooler().EndDocPrinter(handle));
   spooler().ClosePrinter(handle);
+}
+
+// A link planted as the file of an unmapped port refuses the job, and the file it names keeps its
+// content; a port that system.ini maps to a link (a device's stable name, say) is opened as
+// configured.
+TEST_F(JobTest, OnlyAConfiguredTargetIsReachedThroughASymbolicLink) {
+  const std::string victim = root_.File("WINDOWS/KESTRUP.INI");
+  testsupport::WriteFile(victim, "[KESTRUP.INI]\r\n");
+  ASSERT_EQ(::symlink(victim.c_str(), PortFile("LPT1.out").c_str()), 0);
+  const PrinterHandle office = Open("Office");
+  EXPECT_EQ(spooler().StartDocPrinter(office, DocInfo1{"Job", "", "RAW"}), 0u);
+  EXPECT_EQ(GetLastError(), kErrorAccessDenied);
+  spooler().ClosePrinter(office);
+  EXPECT_EQ(testsupport::ReadFile(victim), "[KESTRUP.INI]\r\n");
+
+  const std::string device = root_.File("device.bin");
+  testsupport::WriteFile(device, "");
+  ASSERT_EQ(::symlink(device.c_str(), root_.File("lp-by-id").c_str()), 0);
+  MapPort("LPT2:", root_.File("lp-by-id"));
+  InstallPrinter("Lab", "LPT2:");
+  const PrinterHandle lab = Open("Lab");
+  Start(lab);
+  ASSERT_TRUE(Write(lab, "through the link"));
+  ASSERT_TRUE(spooler().EndDocPrinter(lab));
+  spooler().ClosePrinter(lab);
+  EXPECT_EQ(testsupport::ReadFile(device), "through the link");
+}
+
+// The CUPS library is loaded only for the CUPS spooler (this suite never chooses it), so a job
+// of the embedded spooler leaves the process without it.
+TEST_F(JobTest, TheEmbeddedSpoolerNeverLoadsTheCupsLibrary) {
+  const PrinterHandle handle = Open("Office");
+  Start(handle);
+  ASSERT_TRUE(Write(handle, Pattern(100000)));
+  ASSERT_TRUE(spooler().EndDocPrinter(handle));
+  spooler().ClosePrinter(handle);
+  const std::string maps = testsupport::ReadFile("/proc/self/maps");
+  ASSERT_NE(maps.find("libstdc++"), std::string::npos);  // the map lists the loaded libraries
+  EXPECT_EQ(maps.find("libcups"), std::string::npos);
 }
 
 TEST_F(JobTest, JobRecordWhileWritingAndGoneAfterEnd) {
