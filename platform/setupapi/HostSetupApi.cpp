@@ -181,7 +181,7 @@ bool HostSetupApi::SetupCommitFileQueue(WindowHandle owner, FileQueueHandle queu
 }
 
 void* HostSetupApi::SetupInitDefaultQueueCallback(WindowHandle owner) {
-  return SetupInitDefaultQueueCallbackEx(owner, DefaultProgressDisplay());
+  return SetupInitDefaultQueueCallbackEx(owner, &CopyProgressDisplaySlot().Get());
 }
 
 void* HostSetupApi::SetupInitDefaultQueueCallbackEx(WindowHandle owner,

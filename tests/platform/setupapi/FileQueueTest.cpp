@@ -229,9 +229,11 @@ TEST(DefaultQueueCallback, AnswersAsTheSystemDoes) {
   // The display set for the process is the one a plain default callback shows.
   RecordingDisplay display;
   display.decisions = {CopyErrorDecision::kSkip, CopyErrorDecision::kRetry};
-  platform::SetDefaultProgressDisplay(&display);
-  void* shown = setupApi().SetupInitDefaultQueueCallback(7);
-  platform::SetDefaultProgressDisplay(nullptr);
+  void* shown = nullptr;
+  {
+    platform::ScopedServiceReplacement installed(platform::CopyProgressDisplaySlot(), display);
+    shown = setupApi().SetupInitDefaultQueueCallback(7);
+  }
   setupApi().SetupDefaultQueueCallback(shown, platform::kNotifyStartQueue, nullptr, 7);
   EXPECT_EQ(setupApi().SetupDefaultQueueCallback(shown, platform::kNotifyCopyError, &paths, 0),
             platform::kFileOpSkip);
