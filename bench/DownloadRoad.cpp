@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   NoWaitSystem system;
-  platform::SystemSlot().Replace(&system);
+  platform::ScopedServiceReplacement systemInPlace(platform::SystemSlot(), system);
   if (!InstallBenchPrinter()) return 1;
 
   const auto start = std::chrono::steady_clock::now();
@@ -123,6 +123,5 @@ int main(int argc, char** argv) {
       "peak memory %ld KB, written %.1f MB, cancelled %.1f MB\n",
       opened, built - opened, total - built, total, download.status, PeakMemoryKiB(),
       IoMegabytes("write_bytes"), IoMegabytes("cancelled_write_bytes"));
-  platform::SystemSlot().Replace(nullptr);
   return loaded && download.status == 0 ? 0 : 1;
 }

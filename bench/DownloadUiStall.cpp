@@ -133,8 +133,9 @@ int main(int argc, char** argv) {
 
   QApplication application(argc, argv);
   QtThreadDispatcher uiThread;
+  platform::ScopedServiceReplacement uiThreadInPlace(ThreadDispatcherSlot(), uiThread);
   NoWaitSystem system;
-  platform::SystemSlot().Replace(&system);
+  platform::ScopedServiceReplacement systemInPlace(platform::SystemSlot(), system);
   int result = InstallBenchPrinter() ? 0 : 1;
   if (result == 0) {
     TMyDocumentFile document(MakePackage(work, megabytes));
@@ -152,7 +153,6 @@ int main(int argc, char** argv) {
       if (host.status != 0) result = 1;
     }
   }
-  platform::SystemSlot().Replace(nullptr);
   std::filesystem::remove_all(work);
   return result;
 }

@@ -53,13 +53,11 @@ int main(int argc, char** argv) {
   const long long launchNs = argc > 1 ? std::atoll(argv[1]) : NowNs();
   QApplication application(argc, argv);
   QtMessageBoxHost messageBoxes;
-  SetMessageBoxHost(&messageBoxes);
+  platform::ScopedServiceReplacement messageBoxesInPlace(MessageBoxHostSlot(), messageBoxes);
   Application().Title = UpdaterTitle();
   FirstPaint probe(launchNs);
   application.installEventFilter(&probe);
   MainWindowForm window({});
   window.show();
-  const int result = application.exec();
-  SetMessageBoxHost(nullptr);
-  return result;
+  return application.exec();
 }

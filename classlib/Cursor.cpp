@@ -9,7 +9,12 @@ struct CursorState {
   std::mutex mutex;
   TCursor screen = crDefault;
   std::map<uintptr_t, TCursor> windows;
-  TCursorHost* host = nullptr;
+};
+
+class NoCursorHost : public TCursorHost {
+ public:
+  void ShowScreenCursor(TCursor) override {}
+  void ShowWindowCursor(uintptr_t, TCursor) override {}
 };
 
 CursorState& State() {
@@ -21,15 +26,13 @@ CursorState& State() {
 
 TCursor SetScreenCursor(TCursor cursor) {
   CursorState& state = State();
-  TCursorHost* host = nullptr;
   TCursor previous;
   {
     std::lock_guard<std::mutex> lock(state.mutex);
     previous = state.screen;
     state.screen = cursor;
-    host = state.host;
   }
-  if (host != nullptr) host->ShowScreenCursor(cursor);
+  CursorHostSlot().Get().ShowScreenCursor(cursor);
   return previous;
 }
 
@@ -41,7 +44,6 @@ TCursor ScreenCursor() {
 
 void SetWindowCursor(uintptr_t window, TCursor cursor) {
   CursorState& state = State();
-  TCursorHost* host = nullptr;
   {
     std::lock_guard<std::mutex> lock(state.mutex);
     if (cursor == crDefault) {
@@ -49,9 +51,8 @@ void SetWindowCursor(uintptr_t window, TCursor cursor) {
     } else {
       state.windows[window] = cursor;
     }
-    host = state.host;
   }
-  if (host != nullptr) host->ShowWindowCursor(window, cursor);
+  CursorHostSlot().Get().ShowWindowCursor(window, cursor);
 }
 
 TCursor WindowCursor(uintptr_t window) {
@@ -61,8 +62,8 @@ TCursor WindowCursor(uintptr_t window) {
   return found != state.windows.end() ? found->second : crDefault;
 }
 
-void SetCursorHost(TCursorHost* host) {
-  CursorState& state = State();
-  std::lock_guard<std::mutex> lock(state.mutex);
-  state.host = host;
+platform::ServiceSlot<TCursorHost>& CursorHostSlot() {
+  static NoCursorHost none;
+  static platform::ServiceSlot<TCursorHost> slot(none);
+  return slot;
 }

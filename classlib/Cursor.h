@@ -1,5 +1,6 @@
 // The hourglass, as the programs' logic sets and resets it. The Qt layer shows it
-// (classlib/qt/QtCursorHost.h); a test reads the state or installs a host that records changes.
+// (classlib/qt/QtCursorHost.h); a test reads the state or puts a host that records changes in the
+// slot.
 //
 // The screen cursor is a plain setting, not a scope: `SetScreenCursor` returns the previous one,
 // which the logic restores when it is done. The updater leaves the hourglass set on some early
@@ -11,6 +12,8 @@
 #pragma once
 
 #include <cstdint>
+
+#include "platform/ServiceSlot.h"
 
 // The class library's cursor numbers.
 using TCursor = int;
@@ -34,5 +37,6 @@ TCursor ScreenCursor();
 void SetWindowCursor(uintptr_t window, TCursor cursor);
 TCursor WindowCursor(uintptr_t window);
 
-// The process-wide host; none (only the state is kept) until one is installed.
-void SetCursorHost(TCursorHost* host);
+// The process-wide host. Its production implementation shows nothing (only the state is kept);
+// the Qt layer puts its own host in the slot.
+platform::ServiceSlot<TCursorHost>& CursorHostSlot();

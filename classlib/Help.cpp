@@ -1,7 +1,5 @@
 #include "classlib/Help.h"
 
-#include <atomic>
-
 namespace {
 
 class NoHelp : public THelpHost {
@@ -9,17 +7,13 @@ class NoHelp : public THelpHost {
   bool Show(const HelpRequest&) override { return false; }
 };
 
-std::atomic<THelpHost*> installed{nullptr};
-
 }  // namespace
 
-THelpHost& HelpHost() {
+platform::ServiceSlot<THelpHost>& HelpHostSlot() {
   static NoHelp none;
-  THelpHost* host = installed.load();
-  return host != nullptr ? *host : none;
+  static platform::ServiceSlot<THelpHost> slot(none);
+  return slot;
 }
-
-void SetHelpHost(THelpHost* host) { installed.store(host); }
 
 bool WinHelp(uintptr_t owner, const std::string& helpFile, uint32_t command, uintptr_t data) {
   HelpRequest request;

@@ -1,8 +1,8 @@
 // The help (WinHelp) as the programs' logic asks for it: a help file, a command and its datum.
-// The Qt layer shows the topics in its help viewer (classlib/qt/QtHelpViewer.h); a test installs
-// a host of its own and reads the requests. The logic usually goes through the application object
-// (`Application().HelpContext(1001)`, `Application().HelpCommand(HELP_CONTEXT, 0)`), which names
-// the help file `Application().HelpFile`.
+// The Qt layer shows the topics in its help viewer (classlib/qt/QtHelpViewer.h); a test puts a
+// host of its own in the slot and reads the requests. The logic usually goes through the
+// application object (`Application().HelpContext(1001)`, `Application().HelpCommand(HELP_CONTEXT,
+// 0)`), which names the help file `Application().HelpFile`.
 //
 // The help file on this system: `HelpFile` names a folder (kept under the original file name,
 // e.g. "C:\PROGRAMS\KESTRUP\KESTRUP.HLP"), which holds one HTML page per topic, named by the
@@ -12,6 +12,8 @@
 
 #include <cstdint>
 #include <string>
+
+#include "platform/ServiceSlot.h"
 
 // The commands of the original platform's WinHelp that the programs use, with their values.
 inline constexpr uint32_t HELP_CONTEXT = 0x0001;   // datum: the context number
@@ -34,10 +36,10 @@ class THelpHost {
   virtual bool Show(const HelpRequest& request) = 0;
 };
 
-// The process-wide host. Until one is installed, help requests show nothing and return false
-// (a program without a display still runs its logic).
-THelpHost& HelpHost();
-void SetHelpHost(THelpHost* host);
+// The process-wide host. Its production implementation shows nothing and returns false (a
+// program without a display still runs its logic); the Qt layer puts its viewer in the slot.
+platform::ServiceSlot<THelpHost>& HelpHostSlot();
+inline THelpHost& HelpHost() { return HelpHostSlot().Get(); }
 
 // WinHelp: one request to the installed host.
 bool WinHelp(uintptr_t owner, const std::string& helpFile, uint32_t command, uintptr_t data);

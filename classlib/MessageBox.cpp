@@ -1,15 +1,11 @@
 #include "classlib/MessageBox.h"
 
-#include <atomic>
-
 namespace {
 
 class UnattendedHost : public TMessageBoxHost {
  public:
   int Show(const MessageBoxRequest& request) override { return UnattendedAnswer(request.style); }
 };
-
-std::atomic<TMessageBoxHost*> installed{nullptr};
 
 }  // namespace
 
@@ -25,13 +21,11 @@ int UnattendedAnswer(uint32_t style) {
   }
 }
 
-TMessageBoxHost& MessageBoxes() {
+platform::ServiceSlot<TMessageBoxHost>& MessageBoxHostSlot() {
   static UnattendedHost unattended;
-  TMessageBoxHost* host = installed.load();
-  return host != nullptr ? *host : unattended;
+  static platform::ServiceSlot<TMessageBoxHost> slot(unattended);
+  return slot;
 }
-
-void SetMessageBoxHost(TMessageBoxHost* host) { installed.store(host); }
 
 int ShowMessageBox(uintptr_t owner, const std::string& text, const std::string& caption,
                    uint32_t style) {

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/ServiceSlot.h"
+
 inline constexpr uint32_t MB_OK = 0x0;
 inline constexpr uint32_t MB_OKCANCEL = 0x1;
 inline constexpr uint32_t MB_YESNO = 0x4;
@@ -39,10 +41,11 @@ class TMessageBoxHost {
 // The answer of a box that nobody sees: its default button.
 int UnattendedAnswer(uint32_t style);
 
-// The process-wide host; until one is installed, boxes are answered with their default button
-// without being shown (a program without a display still runs its logic).
-TMessageBoxHost& MessageBoxes();
-void SetMessageBoxHost(TMessageBoxHost* host);
+// The process-wide host. Its production implementation answers every box with its default
+// button without showing it (a program without a display still runs its logic); a windowed
+// layer puts its own host in the slot, a test a scripted one.
+platform::ServiceSlot<TMessageBoxHost>& MessageBoxHostSlot();
+inline TMessageBoxHost& MessageBoxes() { return MessageBoxHostSlot().Get(); }
 
 // Shorthand for the common case.
 int ShowMessageBox(uintptr_t owner, const std::string& text, const std::string& caption,

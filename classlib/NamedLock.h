@@ -6,8 +6,8 @@
 // The name is a bare name ("KESTRUP", "OFFSETRV"): a name with a folder part ("\", "/", a drive
 // colon), "." or ".." or an empty name is refused, so nothing outside the lock folder is touched.
 //
-// Chosen here: the original handle is inheritable; this lock is not (close-on-exec), because a
-// child process that inherited it would keep the program's lock after the program ended.
+// Chosen here: the lock is not inherited by child processes (close-on-exec), because a child
+// process that inherited it would keep the program's lock after the program ended.
 // Two TNamedLock objects of one process are two holders: the second fails while the first holds.
 #pragma once
 

@@ -1,12 +1,21 @@
 #include "classlib/TThread.h"
 
 namespace {
-std::atomic<TThreadDispatcher*> dispatcher{nullptr};
+
+class InlineDispatcher : public TThreadDispatcher {
+ public:
+  void Invoke(const std::function<void()>& call) override { call(); }
+};
+
+}  // namespace
+
+platform::ServiceSlot<TThreadDispatcher>& ThreadDispatcherSlot() {
+  static InlineDispatcher inlineCalls;
+  static platform::ServiceSlot<TThreadDispatcher> slot(inlineCalls);
+  return slot;
 }
 
 TThread::~TThread() { WaitFor(); }
-
-void TThread::SetDispatcher(TThreadDispatcher* replacement) { dispatcher.store(replacement); }
 
 void TThread::Resume() {
   std::lock_guard<std::mutex> lock(joinMutex_);
@@ -17,20 +26,16 @@ void TThread::Resume() {
 
 void TThread::WaitFor() {
   // Served outside the join lock: a call run meanwhile may itself wait for this thread.
-  TThreadDispatcher* ui = dispatcher.load();
-  if (ui != nullptr && started_.load(std::memory_order_acquire) && ui->IsDispatchThread()) {
-    ui->ServeUntil([this] { return Finished(); });
+  TThreadDispatcher& ui = ThreadDispatcherSlot().Get();
+  if (started_.load(std::memory_order_acquire) && ui.IsDispatchThread()) {
+    ui.ServeUntil([this] { return Finished(); });
   }
   std::lock_guard<std::mutex> lock(joinMutex_);
   if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
 }
 
 void TThread::Synchronize(const std::function<void()>& call) {
-  if (TThreadDispatcher* ui = dispatcher.load()) {
-    ui->Invoke(call);
-  } else {
-    call();
-  }
+  ThreadDispatcherSlot().Get().Invoke(call);
 }
 
 void TThread::Run() {
@@ -41,5 +46,5 @@ void TThread::Run() {
   }
   if (onTerminate_) Synchronize(onTerminate_);
   finished_.store(true, std::memory_order_release);
-  if (TThreadDispatcher* ui = dispatcher.load()) ui->Wake();
+  ThreadDispatcherSlot().Get().Wake();
 }

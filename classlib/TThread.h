@@ -3,7 +3,8 @@
 // A thread is created suspended and starts at Resume(); Execute() runs on it. Terminate() only
 // sets a flag that Execute polls. Synchronize() hands a call to the UI thread and waits for it;
 // after Execute returns, the termination handler runs the same way. The UI thread is reached
-// through a dispatcher that the Qt layer installs; without one, calls run inline on the worker.
+// through the dispatcher in ThreadDispatcherSlot(): the Qt layer puts its own there
+// (classlib/qt/QtThreadDispatcher.h); the production one runs calls inline on the worker.
 //
 // WaitFor on the UI thread keeps serving the calls that workers hand over while it waits: a
 // worker blocked inside Synchronize (or about to run its termination handler) would otherwise
@@ -16,6 +17,8 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/ServiceSlot.h"
+
 // Runs a call on the UI thread and returns when it has run.
 class TThreadDispatcher {
  public:
@@ -27,6 +30,8 @@ class TThreadDispatcher {
   virtual void ServeUntil(const std::function<bool()>& done) { (void)done; }
   virtual void Wake() {}
 };
+
+platform::ServiceSlot<TThreadDispatcher>& ThreadDispatcherSlot();
 
 class TThread {
  public:
@@ -46,9 +51,6 @@ class TThread {
   void SetOnTerminate(std::function<void()> handler) { onTerminate_ = std::move(handler); }
   // An exception that escaped Execute, kept instead of ending the process.
   std::exception_ptr FatalException() const { return fatalException_; }
-
-  // The process-wide dispatcher to the UI thread; nullptr runs calls inline.
-  static void SetDispatcher(TThreadDispatcher* dispatcher);
 
  protected:
   virtual void Execute() = 0;

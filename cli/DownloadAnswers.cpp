@@ -15,13 +15,11 @@ bool IsWarning(const MessageBoxRequest& request) {
 }  // namespace
 
 DownloadAnswers::DownloadAnswers(bool initializeMemory, bool force)
-    : initializeMemory_(initializeMemory), force_(force) {
+    : initializeMemory_(initializeMemory), force_(force), installed_(MessageBoxHostSlot(), *this) {
   DlgMsgBox = this;
-  SetMessageBoxHost(this);
 }
 
 DownloadAnswers::~DownloadAnswers() {
-  SetMessageBoxHost(nullptr);
   if (DlgMsgBox == this) DlgMsgBox = nullptr;
 }
 

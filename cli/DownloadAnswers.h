@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "classlib/MessageBox.h"
+#include "platform/ServiceSlot.h"
 #include "updater/DlgMsg.h"
 
 namespace cli {
@@ -37,6 +38,7 @@ class DownloadAnswers : public TMessageDialog, public TMessageBoxHost {
   bool force_;
   std::vector<MessageBoxRequest> boxes_;
   std::string refusedWarning_;
+  const platform::ScopedServiceReplacement<TMessageBoxHost> installed_;
 };
 
 }  // namespace cli

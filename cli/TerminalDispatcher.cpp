@@ -5,11 +5,8 @@ namespace {
 constexpr std::chrono::milliseconds kLookAgain(50);
 }
 
-TerminalDispatcher::TerminalDispatcher() : mainThread_(std::this_thread::get_id()) {
-  TThread::SetDispatcher(this);
-}
-
-TerminalDispatcher::~TerminalDispatcher() { TThread::SetDispatcher(nullptr); }
+TerminalDispatcher::TerminalDispatcher()
+    : mainThread_(std::this_thread::get_id()), installed_(ThreadDispatcherSlot(), *this) {}
 
 bool TerminalDispatcher::IsDispatchThread() const {
   return std::this_thread::get_id() == mainThread_;

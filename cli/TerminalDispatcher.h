@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "classlib/TThread.h"
+#include "platform/ServiceSlot.h"
 
 namespace cli {
 
@@ -18,7 +19,6 @@ class TerminalDispatcher : public TThreadDispatcher {
  public:
   // Made on the main thread, which it serves; installed as TThread's dispatcher while it lives.
   TerminalDispatcher();
-  ~TerminalDispatcher() override;
   TerminalDispatcher(const TerminalDispatcher&) = delete;
   TerminalDispatcher& operator=(const TerminalDispatcher&) = delete;
 
@@ -43,6 +43,7 @@ class TerminalDispatcher : public TThreadDispatcher {
   std::condition_variable handedOver_;
   std::condition_variable ran_;
   std::deque<Pending*> queue_;
+  const platform::ScopedServiceReplacement<TThreadDispatcher> installed_;
 };
 
 }  // namespace cli

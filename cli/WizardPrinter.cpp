@@ -44,9 +44,7 @@ std::string Quoted(const std::string& cp932) { return "'" + TerminalText(cp932, 
 
 }  // namespace
 
-WizardMessages::WizardMessages() { SetMessageBoxHost(this); }
-
-WizardMessages::~WizardMessages() { SetMessageBoxHost(nullptr); }
+WizardMessages::WizardMessages() : installed_(MessageBoxHostSlot(), *this) {}
 
 int WizardMessages::Show(const MessageBoxRequest& request) {
   texts.push_back(request.text);

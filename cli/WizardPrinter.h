@@ -16,6 +16,7 @@
 
 #include "classlib/MessageBox.h"
 #include "cli/Output.h"
+#include "platform/ServiceSlot.h"
 
 namespace cli {
 
@@ -24,7 +25,6 @@ namespace cli {
 class WizardMessages : public TMessageBoxHost {
  public:
   WizardMessages();
-  ~WizardMessages() override;
   WizardMessages(const WizardMessages&) = delete;
   WizardMessages& operator=(const WizardMessages&) = delete;
 
@@ -33,6 +33,9 @@ class WizardMessages : public TMessageBoxHost {
   void PrintAsErrors(const Output& out);
 
   std::vector<std::string> texts;
+
+ private:
+  const platform::ScopedServiceReplacement<TMessageBoxHost> installed_;
 };
 
 struct WizardPrinter {

@@ -22,11 +22,12 @@ done
 
 # ThreadSanitizer over the suites whose code runs on several threads: the class library's worker
 # thread, the download worker (also behind qzutil, whose main thread serves it), the spooler's job
-# queue and its settings-change broadcast. Thread leaks are not reported: these suites fork
-# processes that end with _exit while the parent still holds finished queue carriers it joins only
-# later, and a child would count those as its own.
+# queue and its settings-change broadcast, and a file queue closed by one thread while another
+# commits it. Thread leaks are not reported: these suites fork processes that end with _exit while
+# the parent still holds finished queue carriers it joins only later, and a child would count
+# those as its own.
 threaded=(tests/classlib/classlib_tests tests/updater/updater_tests
-  tests/platform/spooler/spooler_tests tests/cli/cli_tests)
+  tests/platform/spooler/spooler_tests tests/platform/setupapi/setupapi_tests tests/cli/cli_tests)
 cmake --preset tsan
 cmake --build --preset tsan -j "$(nproc)" --target "${threaded[@]##*/}"
 for suite in "${threaded[@]}"; do

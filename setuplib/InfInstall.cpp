@@ -293,8 +293,7 @@ int32_t Make32PrinterUI(intptr_t ownerWindow, const char* infPathText, int32_t w
 
   ModelList.clear();
   InfReadLine(modelsSection, std::nullopt, &ModelList, kModelListSize, infPath);
-  ModelDialogHost* dialog = CurrentModelDialogHost();
-  if (dialog == nullptr || dialog->ShowModelDialog(ownerWindow, ModuleInstance) == -1) return 0;
+  if (ModelDialogs().ShowModelDialog(ownerWindow, ModuleInstance) == -1) return 0;
 
   std::string installLine;
   InfReadLine(modelsSection, SelectedModel, &installLine, kPathSize, infPath);

@@ -5,7 +5,10 @@
 
 namespace {
 
-ModelDialogHost* installedHost = nullptr;
+class NoModelDialog : public ModelDialogHost {
+ public:
+  int ShowModelDialog(intptr_t, uintptr_t) override { return -1; }
+};
 
 void FillList(ModelDialogWindow& window) {
   size_t start = 0;
@@ -48,6 +51,8 @@ bool ModelDialogProc(ModelDialogWindow& window, DialogEvent event, int controlId
   return false;
 }
 
-ModelDialogHost* CurrentModelDialogHost() { return installedHost; }
-
-void SetModelDialogHost(ModelDialogHost* host) { installedHost = host; }
+platform::ServiceSlot<ModelDialogHost>& ModelDialogHostSlot() {
+  static NoModelDialog none;
+  static platform::ServiceSlot<ModelDialogHost> slot(none);
+  return slot;
+}

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/ServiceSlot.h"
+
 inline constexpr int kModelDialogId = 106;
 inline constexpr int kModelPromptId = 1001;
 inline constexpr int kModelListId = 1000;
@@ -40,6 +42,7 @@ class ModelDialogHost {
   virtual int ShowModelDialog(intptr_t ownerWindow, uintptr_t moduleInstance) = 0;
 };
 
-// The host in use; without one the dialog cannot be shown.
-ModelDialogHost* CurrentModelDialogHost();
-void SetModelDialogHost(ModelDialogHost* host);
+// The host in use. Its production implementation cannot show the dialog (it returns -1); the
+// library's Qt layer puts its own host in the slot (setuplib/QtHosts.cpp), a test a scripted one.
+platform::ServiceSlot<ModelDialogHost>& ModelDialogHostSlot();
+inline ModelDialogHost& ModelDialogs() { return ModelDialogHostSlot().Get(); }

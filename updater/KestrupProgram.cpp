@@ -20,6 +20,7 @@ int RunKestrup(std::vector<std::string> arguments) {
   Application().HelpFile = platform::system().GetProgramDirectory(kUpdaterProgram) + kHelpFileName;
   InstallUpdaterHelp();
   QtThreadDispatcher uiThread;
+  platform::ScopedServiceReplacement uiThreadInPlace(ThreadDispatcherSlot(), uiThread);
   MainWindowForm window(std::move(arguments));
   program.SetRaiseTarget([&window] { return &window; });
   TMainWindowDownloadHost downloadHost(window.Logic());

@@ -23,7 +23,8 @@ constexpr uint32_t kPollMilliseconds = 1000;
 constexpr uint32_t kFirstJobQuerySize = 104;
 constexpr char kEndOfDescriptor = 0x1A;
 
-// ESC 01, "@EJL", then select and enter ESC/P, then ESC "z" D0 81.
+// The prologue: the job-language entry, the lines that select and enter the printer language,
+// then the command that opens the download.
 constexpr char kPrologue[] =
     "\x1B\x01@EJL\r\n"
     "@EJL SE LA = ESC/P\r\n"

@@ -22,7 +22,7 @@
 #include "classlib/TThread.h"
 #include "updater/Dwndoc.h"
 
-// The data length no longer fits the download command.
+// The data length does not fit the download command.
 inline constexpr uint16_t kStatusTooLarge = 20;
 inline constexpr uint64_t kMaxWrappedDataLength = 99999999;
 

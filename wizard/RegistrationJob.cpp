@@ -8,9 +8,9 @@
 
 namespace {
 
-constexpr char kEjlEntryLine[] = "\x1B\x01@EJL \r\n";
-constexpr char kSelectEscP[] = "@EJL SE LA = ESC/P\r\n";
-constexpr char kEnterEscP[] = "@EJL EN LA = ESC/P\r\n";
+constexpr char kJobLanguageEntry[] = "\x1B\x01@EJL \r\n";
+constexpr char kSelectPrinterLanguage[] = "@EJL SE LA = ESC/P\r\n";
+constexpr char kEnterPrinterLanguage[] = "@EJL EN LA = ESC/P\r\n";
 
 // The two command variants: relative (model selector 1) and absolute (any other).
 struct Variant {
@@ -62,18 +62,18 @@ std::string DocumentName(int stringId) {
 
 std::string BuildPatternJob(int ModelIndex) {
   const Variant& variant = VariantFor(ModelIndex);
-  std::string job = kEjlEntryLine;
-  job += kSelectEscP;
+  std::string job = kJobLanguageEntry;
+  job += kSelectPrinterLanguage;
   job += "@EJL SET ##CM = ON\r\n";
-  job += kEnterEscP;
+  job += kEnterPrinterLanguage;
   job += "\x1Bz\xD0\x81Ue,";
   job += variant.patterns[0];
   job += "*Ue,";
   job += variant.patterns[1];
   job += "*";
   job += std::string("\x1Bz\xB0\x01", 4);
-  job += kEjlEntryLine;
-  job += kEjlEntryLine;
+  job += kJobLanguageEntry;
+  job += kJobLanguageEntry;
   return job;
 }
 
@@ -92,12 +92,12 @@ std::string BuildRegistrationJob(double* RegisterValues, const AxisValues& Value
       line += std::to_string(static_cast<int32_t>(value));  // truncated toward zero
     }
   }
-  std::string job = kEjlEntryLine;
-  job += kSelectEscP;
+  std::string job = kJobLanguageEntry;
+  job += kSelectPrinterLanguage;
   job += line + "\r\n";
-  job += kEnterEscP;
-  job += kEjlEntryLine;
-  job += kEjlEntryLine;
+  job += kEnterPrinterLanguage;
+  job += kJobLanguageEntry;
+  job += kJobLanguageEntry;
   return job;
 }
 

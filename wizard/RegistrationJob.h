@@ -2,11 +2,11 @@
 // and the registration job, which sends the six new register values as job-language settings.
 // Both go to the current printer as one raw job each.
 //
-// Chosen here: a registration that did not reach the printer (the printer
-// could not be opened, the write failed, or the spooler refused the end of the job, when the
-// last bytes pass to the port) now shows the send failure message and leaves the records
-// untouched, and SendRawJob/SendRegistrationJob report it; before, the records were updated
-// and the corrections lost as if the printer had taken the values.
+// Chosen here: a registration that did not reach the printer (the printer could not be opened,
+// the write failed, or the spooler refused the end of the job, when the last bytes pass to the
+// port) shows the send failure message and leaves the records untouched, and
+// SendRawJob/SendRegistrationJob report it: the records never take values, and the corrections
+// are never lost, as if the printer had taken them.
 #pragma once
 
 #include <cstdint>

@@ -14,15 +14,9 @@ QtProgram::QtProgram(std::string mutexName)
   if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr) {
     QApplication::setFont(JapaneseFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
   }
-  SetMessageBoxHost(&messageBoxes_);
-  SetHelpHost(&help_);
-  SetCursorHost(cursor_.get());
 }
 
 QtProgram::~QtProgram() {
-  SetCursorHost(nullptr);
-  SetHelpHost(nullptr);
-  SetMessageBoxHost(nullptr);
   if (QtHelpViewer* viewer = QtHelpViewer::Instance(false)) delete viewer;
   instance_->Release();
 }

@@ -1,7 +1,7 @@
 // The start-up of a program's Qt side: one object that main makes right after its QApplication.
-// It installs the hosts of the class library (message boxes, help viewer, hourglass), the
-// Japanese font substitutes and the application font, and keeps the single-instance lock; on
-// destruction it uninstalls the hosts and releases the lock.
+// It puts the hosts of the class library (message boxes, help viewer, hourglass) in their slots,
+// installs the Japanese font substitutes and the application font, and keeps the single-instance
+// lock; on destruction it releases the lock and hands the slots back.
 //
 //   int main(int argc, char** argv) {
 //     QApplication app(argc, argv);
@@ -15,7 +15,7 @@
 //     return app.exec();                             // the lock is released when `program` ends
 //   }
 //
-// The UI-thread dispatcher of TThread::Synchronize is not installed here.
+// The UI-thread dispatcher of TThread::Synchronize is not put in place here.
 #pragma once
 
 #include <QWidget>
@@ -47,4 +47,8 @@ class QtProgram {
   QtHelpHost help_;
   std::unique_ptr<QtCursorHost> cursor_;
   std::unique_ptr<QtSingleInstance> instance_;
+  platform::ScopedServiceReplacement<TMessageBoxHost> messageBoxesInPlace_{MessageBoxHostSlot(),
+                                                                           messageBoxes_};
+  platform::ScopedServiceReplacement<THelpHost> helpInPlace_{HelpHostSlot(), help_};
+  platform::ScopedServiceReplacement<TCursorHost> cursorInPlace_{CursorHostSlot(), *cursor_};
 };

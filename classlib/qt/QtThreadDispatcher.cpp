@@ -2,11 +2,9 @@
 
 #include <QMetaObject>
 
-QtThreadDispatcher::QtThreadDispatcher() : uiThread_(std::this_thread::get_id()) {
-  TThread::SetDispatcher(this);
-}
+QtThreadDispatcher::QtThreadDispatcher() : uiThread_(std::this_thread::get_id()) {}
 
-QtThreadDispatcher::~QtThreadDispatcher() { TThread::SetDispatcher(nullptr); }
+QtThreadDispatcher::~QtThreadDispatcher() = default;
 
 bool QtThreadDispatcher::IsDispatchThread() const {
   return std::this_thread::get_id() == uiThread_;

@@ -18,7 +18,7 @@
 
 class QtThreadDispatcher : public TThreadDispatcher {
  public:
-  // Made on the UI thread, which it serves; installs itself as TThread's dispatcher.
+  // Made on the UI thread, which it serves; the program puts it in ThreadDispatcherSlot().
   QtThreadDispatcher();
   ~QtThreadDispatcher() override;
   QtThreadDispatcher(const QtThreadDispatcher&) = delete;

@@ -93,16 +93,18 @@ int LZOpenFile(const std::string& path, uint32_t style) {
   }
   const int fd = OpenLzFile(HostPath(path), style);
   if (fd < 0) return -1;
-  return LzHandles().Add(LzFile{fd, style == kOfRead});
+  const std::optional<int> handle = LzHandles().Add(std::make_shared<LzFile>(fd, style == kOfRead));
+  if (!handle) SetLastError(kErrorNotEnoughMemory);
+  return handle.value_or(-1);
 }
 
 long LZCopy(int source, int destination) {
-  const std::optional<LzFile> in = LzHandles().Find(source);
-  if (!in || !in->forReading) return kLzErrorBadInHandle;
-  const std::optional<LzFile> out = LzHandles().Find(destination);
-  if (!out || out->forReading) return kLzErrorBadOutHandle;
-  FileSource reader(in->fd);
-  FileSink writer(out->fd);
+  const std::shared_ptr<LzFile> in = LzHandles().Find(source);
+  if (!in || !in->ForReading()) return kLzErrorBadInHandle;
+  const std::shared_ptr<LzFile> out = LzHandles().Find(destination);
+  if (!out || out->ForReading()) return kLzErrorBadOutHandle;
+  FileSource reader(in->Fd());
+  FileSink writer(out->Fd());
   try {
     if (!reader.Peek()) return ReadFailure(reader);
     if (HasSzddMagic(reader.Peeked(), reader.PeekedSize())) return Expand(reader, writer);
@@ -113,9 +115,6 @@ long LZCopy(int source, int destination) {
   }
 }
 
-void LZClose(int handle) {
-  const std::optional<LzFile> file = LzHandles().Remove(handle);
-  if (file) ::close(file->fd);
-}
+void LZClose(int handle) { LzHandles().Remove(handle); }
 
 }  // namespace platform

@@ -14,8 +14,10 @@
 // Damaged data is reported, never passed on as a success; what was already written stays in the
 // destination for the caller to delete.
 //
-// Handles are process-wide; any thread may use a handle, one thread at a time. Paths are Windows
-// or POSIX paths (see SystemRoot.h). A source that is a folder cannot be opened (last error 5).
+// Handles are process-wide; any thread may use a handle, one thread at a time. A handle closed
+// while a copy runs on it on another thread keeps its file open until that copy ends. Paths are
+// Windows or POSIX paths (see SystemRoot.h). A source that is a folder cannot be opened (last error
+// 5).
 #pragma once
 
 #include <cstdint>

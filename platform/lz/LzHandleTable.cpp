@@ -1,9 +1,13 @@
 #include "platform/lz/LzHandleTable.h"
 
+#include <unistd.h>
+
 namespace platform {
 
+LzFile::~LzFile() { ::close(fd_); }
+
 LzHandleTable& LzHandles() {
-  static LzHandleTable table(0);
+  static LzHandleTable table(0, std::numeric_limits<int>::max());
   return table;
 }
 

@@ -82,15 +82,17 @@ std::optional<std::string> ValueOf(const std::string& path, const std::string& n
   return std::nullopt;
 }
 
-// Opened keys of this process, by their full path.
-HandleTable<RegistryKey, std::string>& Keys() {
-  static HandleTable<RegistryKey, std::string> table(1);
+// Opened keys of this process, by their full path. Their numbers stay below those of the root
+// keys.
+HandleTable<RegistryKey, const std::string>& Keys() {
+  static HandleTable<RegistryKey, const std::string> table(1, 0x7FFFFFFF);
   return table;
 }
 
 std::optional<std::string> PathOf(RegistryKey key) {
   if (const char* root = RootName(key)) return std::string(root);
-  return Keys().Find(key);
+  if (const std::shared_ptr<const std::string> path = Keys().Find(key)) return *path;
+  return std::nullopt;
 }
 
 std::string TrimBackslashes(std::string_view path) {
@@ -108,7 +110,9 @@ uint32_t FileRegistry::RegOpenKeyEx(RegistryKey key, const std::string& subKey, 
   const std::string relative = TrimBackslashes(subKey);
   const std::string path = relative.empty() ? *base : *base + "\\" + relative;
   if (!KeyExists(path)) return kErrorFileNotFound;
-  *result = Keys().Add(path);
+  const std::optional<RegistryKey> opened = Keys().Add(std::make_shared<const std::string>(path));
+  if (!opened) return kErrorNotEnoughMemory;
+  *result = *opened;
   return kErrorSuccess;
 }
 
@@ -131,7 +135,7 @@ uint32_t FileRegistry::RegQueryValueEx(RegistryKey key, const std::string& value
 
 uint32_t FileRegistry::RegCloseKey(RegistryKey key) {
   if (RootName(key) != nullptr) return kErrorSuccess;
-  return Keys().Remove(key).has_value() ? kErrorSuccess : kErrorInvalidHandle;
+  return Keys().Remove(key) ? kErrorSuccess : kErrorInvalidHandle;
 }
 
 ServiceSlot<Registry>& RegistrySlot() {

@@ -15,14 +15,23 @@ enum class HandleKind { kManager, kSpooler };
 
 uint32_t SpoolerState() { return SpoolerServiceRunning() ? kServiceRunning : kServiceStopped; }
 
-using ServiceHandles = HandleTable<ServiceHandle, HandleKind>;
+using ServiceHandles = HandleTable<ServiceHandle, const HandleKind>;
 
 ServiceHandles& Handles() {
   static ServiceHandles table(1);
   return table;
 }
 
-bool IsOpen(ServiceHandle handle, HandleKind kind) { return Handles().Find(handle) == kind; }
+bool IsOpen(ServiceHandle handle, HandleKind kind) {
+  const std::shared_ptr<const HandleKind> open = Handles().Find(handle);
+  return open && *open == kind;
+}
+
+// A new handle of `kind`; 0 with the last error 8 when every number is in use.
+ServiceHandle NewHandle(HandleKind kind) {
+  const std::optional<ServiceHandle> handle = Handles().Add(std::make_shared<HandleKind>(kind));
+  return handle ? *handle : (Fail(kErrorNotEnoughMemory), 0);
+}
 
 ServiceStatus StatusOf(uint32_t state) {
   ServiceStatus status;
@@ -48,14 +57,14 @@ ServiceHandle HostServiceManager::OpenSCManager(const std::string& machine,
   if (!database.empty() && !EqualsNoCase(database, "ServicesActive")) {
     return Fail(kErrorDatabaseDoesNotExist), 0;
   }
-  return Handles().Add(HandleKind::kManager);
+  return NewHandle(HandleKind::kManager);
 }
 
 ServiceHandle HostServiceManager::OpenService(ServiceHandle manager, const std::string& name,
                                               uint32_t) {
   if (!IsOpen(manager, HandleKind::kManager)) return Fail(kErrorInvalidHandle), 0;
   if (!EqualsNoCase(name, kSpoolerServiceName)) return Fail(kErrorServiceDoesNotExist), 0;
-  return Handles().Add(HandleKind::kSpooler);
+  return NewHandle(HandleKind::kSpooler);
 }
 
 bool HostServiceManager::QueryServiceStatus(ServiceHandle service, ServiceStatus* status) {
@@ -86,7 +95,7 @@ bool HostServiceManager::StartService(ServiceHandle service, const std::vector<s
 }
 
 bool HostServiceManager::CloseServiceHandle(ServiceHandle handle) {
-  if (!Handles().Remove(handle).has_value()) return Fail(kErrorInvalidHandle);
+  if (!Handles().Remove(handle)) return Fail(kErrorInvalidHandle);
   return true;
 }
 

@@ -1,10 +1,12 @@
 // What the default queue callback shows while a file queue is committed, and the one question
-// it asks: what to do about a copy that failed. A windowed layer implements it; without one the
-// default callback shows nothing and gives up at the first failed copy.
+// it asks: what to do about a copy that failed. A windowed layer implements it and puts it in
+// CopyProgressDisplaySlot(); the production display shows nothing and gives up at the first
+// failed copy.
 #pragma once
 
 #include <cstdint>
 
+#include "platform/ServiceSlot.h"
 #include "platform/setupapi/SetupApi.h"
 
 namespace platform {
@@ -21,5 +23,9 @@ class CopyProgressDisplay {
   virtual CopyErrorDecision CopyFailed(const FilePaths& paths) = 0;
   virtual void QueueEnded(bool succeeded) = 0;
 };
+
+// The display that SetupInitDefaultQueueCallback gives its contexts. Whoever puts one in place
+// keeps it alive while queues are committed.
+ServiceSlot<CopyProgressDisplay>& CopyProgressDisplaySlot();
 
 }  // namespace platform

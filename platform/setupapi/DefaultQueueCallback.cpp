@@ -1,14 +1,19 @@
 #include "platform/setupapi/DefaultQueueCallback.h"
 
-#include <atomic>
-
 #include "platform/ErrorCodes.h"
 
 namespace platform {
 
 namespace {
 
-std::atomic<CopyProgressDisplay*> defaultDisplay{nullptr};
+class NoProgressDisplay : public CopyProgressDisplay {
+ public:
+  void QueueStarted(WindowHandle) override {}
+  void CopyStarted(const FilePaths&) override {}
+  void CopyEnded(const FilePaths&) override {}
+  CopyErrorDecision CopyFailed(const FilePaths&) override { return CopyErrorDecision::kAbort; }
+  void QueueEnded(bool) override {}
+};
 
 uint32_t AnswerCopyError(CopyProgressDisplay* display, const FilePaths& paths) {
   if (display == nullptr) return kFileOpAbort;
@@ -25,9 +30,11 @@ uint32_t AnswerCopyError(CopyProgressDisplay* display, const FilePaths& paths) {
 
 }  // namespace
 
-void SetDefaultProgressDisplay(CopyProgressDisplay* display) { defaultDisplay.store(display); }
-
-CopyProgressDisplay* DefaultProgressDisplay() { return defaultDisplay.load(); }
+ServiceSlot<CopyProgressDisplay>& CopyProgressDisplaySlot() {
+  static NoProgressDisplay none;
+  static ServiceSlot<CopyProgressDisplay> slot(none);
+  return slot;
+}
 
 uint32_t AnswerDefault(DefaultQueueContext* context, uint32_t notification, const FilePaths* paths,
                        std::uintptr_t param) {

@@ -17,7 +17,4 @@ struct DefaultQueueContext {
 uint32_t AnswerDefault(DefaultQueueContext* context, uint32_t notification, const FilePaths* paths,
                        std::uintptr_t param);
 
-// The display that new default contexts get (SetDefaultProgressDisplay).
-CopyProgressDisplay* DefaultProgressDisplay();
-
 }  // namespace platform

@@ -25,29 +25,27 @@ bool GiveText(const std::string& value, uint32_t size, std::string* text, uint32
 
 }  // namespace
 
-HostSetupApi::OpenInf* HostSetupApi::FindInf(InfHandle inf) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  const auto found = infs_.find(inf);
-  if (found == infs_.end()) return Fail(kErrorInvalidHandle), nullptr;
-  return found->second.get();
+std::shared_ptr<HostSetupApi::OpenInf> HostSetupApi::FindInf(InfHandle inf) {
+  std::shared_ptr<OpenInf> open = infs_.Find(inf);
+  if (!open) Fail(kErrorInvalidHandle);
+  return open;
 }
 
-FileQueue* HostSetupApi::FindQueue(FileQueueHandle queue) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  const auto found = queues_.find(queue);
-  if (found == queues_.end()) return Fail(kErrorInvalidHandle), nullptr;
-  return found->second.get();
+std::shared_ptr<FileQueue> HostSetupApi::FindQueue(FileQueueHandle queue) {
+  std::shared_ptr<FileQueue> files = queues_.Find(queue);
+  if (!files) Fail(kErrorInvalidHandle);
+  return files;
 }
 
-const InfLine* HostSetupApi::LineAt(const InfContext& context) {
-  OpenInf* inf = FindInf(context.inf);
-  if (inf == nullptr) return nullptr;
+std::shared_ptr<const InfLine> HostSetupApi::LineAt(const InfContext& context) {
+  const std::shared_ptr<OpenInf> inf = FindInf(context.inf);
+  if (!inf) return nullptr;
   const std::vector<InfSection>& sections = inf->data.sections;
   if (context.section >= sections.size() ||
       context.line >= sections[context.section].lines.size()) {
     return Fail(kErrorInvalidParameter), nullptr;
   }
-  return &sections[context.section].lines[context.line];
+  return std::shared_ptr<const InfLine>(inf, &sections[context.section].lines[context.line]);
 }
 
 InfHandle HostSetupApi::SetupOpenInfFile(const std::string& path, uint32_t style,
@@ -56,7 +54,7 @@ InfHandle HostSetupApi::SetupOpenInfFile(const std::string& path, uint32_t style
   const std::string windowsPath = HasFolder(path) ? path : "C:\\WINDOWS\\INF\\" + path;
   std::string text;
   if (!ReadWholeFile(HostPath(windowsPath), &text)) return kInvalidInfHandle;
-  auto inf = std::make_unique<OpenInf>();
+  auto inf = std::make_shared<OpenInf>();
   InfParseError fault;
   if (!ParseInf(text, &inf->data, &fault)) {
     if (errorLine != nullptr) *errorLine = fault.line;
@@ -65,22 +63,18 @@ InfHandle HostSetupApi::SetupOpenInfFile(const std::string& path, uint32_t style
   if ((style & kInfStyleWin4) == 0 || !IsWin4Style(inf->data)) {
     return Fail(kErrorWrongInfStyle), kInvalidInfHandle;
   }
-  std::lock_guard<std::mutex> lock(mutex_);
-  const InfHandle handle = nextHandle_++;
-  infs_.emplace(handle, std::move(inf));
+  const std::optional<InfHandle> handle = infs_.Add(std::move(inf));
+  if (!handle) return Fail(kErrorNotEnoughMemory), kInvalidInfHandle;
   SetLastError(kErrorSuccess);
-  return handle;
+  return *handle;
 }
 
-void HostSetupApi::SetupCloseInfFile(InfHandle inf) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  infs_.erase(inf);
-}
+void HostSetupApi::SetupCloseInfFile(InfHandle inf) { infs_.Remove(inf); }
 
 bool HostSetupApi::SetupFindFirstLine(InfHandle inf, const std::string& section,
                                       const std::optional<std::string>& key, InfContext* context) {
-  OpenInf* open = FindInf(inf);
-  if (open == nullptr) return false;
+  const std::shared_ptr<OpenInf> open = FindInf(inf);
+  if (!open) return false;
   const std::vector<InfSection>& sections = open->data.sections;
   for (uint32_t s = 0; s < sections.size(); ++s) {
     if (!EqualsNoCase(sections[s].name, section)) continue;
@@ -96,8 +90,8 @@ bool HostSetupApi::SetupFindFirstLine(InfHandle inf, const std::string& section,
 }
 
 bool HostSetupApi::SetupFindNextLine(const InfContext& context, InfContext* next) {
-  if (LineAt(context) == nullptr) return false;
-  OpenInf* open = FindInf(context.inf);
+  const std::shared_ptr<OpenInf> open = FindInf(context.inf);
+  if (!open || !LineAt(context)) return false;
   if (context.line + 1 >= open->data.sections[context.section].lines.size()) {
     return Fail(kErrorLineNotFound);
   }
@@ -107,14 +101,14 @@ bool HostSetupApi::SetupFindNextLine(const InfContext& context, InfContext* next
 
 bool HostSetupApi::SetupGetLineText(const InfContext& context, uint32_t size, std::string* text,
                                     uint32_t* requiredSize) {
-  const InfLine* line = LineAt(context);
-  return line != nullptr && GiveText(JoinValues(line->values), size, text, requiredSize);
+  const std::shared_ptr<const InfLine> line = LineAt(context);
+  return line && GiveText(JoinValues(line->values), size, text, requiredSize);
 }
 
 bool HostSetupApi::SetupGetStringField(const InfContext& context, uint32_t index, uint32_t size,
                                        std::string* text, uint32_t* requiredSize) {
-  const InfLine* line = LineAt(context);
-  if (line == nullptr) return false;
+  const std::shared_ptr<const InfLine> line = LineAt(context);
+  if (!line) return false;
   if (index > line->values.size()) return Fail(kErrorInvalidParameter);
   // A line of several values without "=" has no key at all.
   if (index == 0 && !line->hasKey && line->values.size() > 1) return Fail(kErrorInvalidParameter);
@@ -122,33 +116,30 @@ bool HostSetupApi::SetupGetStringField(const InfContext& context, uint32_t index
 }
 
 uint32_t HostSetupApi::SetupGetFieldCount(const InfContext& context) {
-  const InfLine* line = LineAt(context);
-  return line == nullptr ? 0 : static_cast<uint32_t>(line->values.size());
+  const std::shared_ptr<const InfLine> line = LineAt(context);
+  return line ? static_cast<uint32_t>(line->values.size()) : 0;
 }
 
 bool HostSetupApi::SetupSetDirectoryId(InfHandle inf, uint32_t id, const std::string& directory) {
-  OpenInf* open = FindInf(inf);
-  return open != nullptr && open->ids.Set(id, directory);
+  const std::shared_ptr<OpenInf> open = FindInf(inf);
+  return open && open->ids.Set(id, directory);
 }
 
 FileQueueHandle HostSetupApi::SetupOpenFileQueue() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  const FileQueueHandle handle = nextHandle_++;
-  queues_.emplace(handle, std::make_unique<FileQueue>());
-  return handle;
+  const std::optional<FileQueueHandle> handle = queues_.Add(std::make_shared<FileQueue>());
+  if (!handle) return Fail(kErrorNotEnoughMemory), kInvalidFileQueue;
+  return *handle;
 }
 
 bool HostSetupApi::SetupCloseFileQueue(FileQueueHandle queue) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  if (queues_.erase(queue) == 0) return Fail(kErrorInvalidHandle);
-  return true;
+  return queues_.Remove(queue) != nullptr || Fail(kErrorInvalidHandle);
 }
 
 bool HostSetupApi::SetupQueueCopy(FileQueueHandle queue, const std::string& sourceRoot,
                                   const std::string& sourceFile, const std::string& targetDirectory,
                                   const std::string& targetFile, uint32_t copyStyle) {
-  FileQueue* files = FindQueue(queue);
-  if (files == nullptr) return false;
+  const std::shared_ptr<FileQueue> files = FindQueue(queue);
+  if (!files) return false;
   const std::string& targetName = targetFile.empty() ? sourceFile : targetFile;
   if (!IsBareFileName(sourceFile) || !IsBareFileName(targetName)) {
     return Fail(kErrorInvalidName);
@@ -163,9 +154,9 @@ bool HostSetupApi::SetupInstallFilesFromInfSection(InfHandle inf, InfHandle /*la
                                                    const std::string& section,
                                                    const std::string& sourceRoot,
                                                    uint32_t copyFlags) {
-  OpenInf* open = FindInf(inf);
-  FileQueue* files = open != nullptr ? FindQueue(queue) : nullptr;
-  if (files == nullptr) return false;
+  const std::shared_ptr<OpenInf> open = FindInf(inf);
+  const std::shared_ptr<FileQueue> files = open ? FindQueue(queue) : nullptr;
+  if (!files) return false;
   std::vector<QueuedCopy> copies;
   if (!CollectSectionCopies(open->data, open->ids, section, sourceRoot, copyFlags, &copies)) {
     return false;
@@ -176,12 +167,12 @@ bool HostSetupApi::SetupInstallFilesFromInfSection(InfHandle inf, InfHandle /*la
 
 bool HostSetupApi::SetupCommitFileQueue(WindowHandle owner, FileQueueHandle queue,
                                         const QueueCallback& callback, void* context) {
-  FileQueue* files = FindQueue(queue);
-  return files != nullptr && files->Commit(owner, callback, context);
+  const std::shared_ptr<FileQueue> files = FindQueue(queue);
+  return files && files->Commit(owner, callback, context);
 }
 
 void* HostSetupApi::SetupInitDefaultQueueCallback(WindowHandle owner) {
-  return SetupInitDefaultQueueCallbackEx(owner, DefaultProgressDisplay());
+  return SetupInitDefaultQueueCallbackEx(owner, &CopyProgressDisplaySlot().Get());
 }
 
 void* HostSetupApi::SetupInitDefaultQueueCallbackEx(WindowHandle owner,

@@ -1,11 +1,11 @@
 // The production Setup API over the files of the system root. INF files named without a folder
-// are looked for in the INF folder, as the system does.
+// are looked for in the INF folder, as the system does. INF handles and file queue handles never
+// share a number, so one given for the other is refused with 6.
 #pragma once
 
 #include <memory>
-#include <mutex>
-#include <unordered_map>
 
+#include "platform/HandleTable.h"
 #include "platform/setupapi/DirectoryIds.h"
 #include "platform/setupapi/FileQueue.h"
 #include "platform/setupapi/InfParser.h"
@@ -51,15 +51,13 @@ class HostSetupApi : public SetupApi {
   };
 
   // nullptr, with the last error 6, for a handle that is not open.
-  OpenInf* FindInf(InfHandle inf);
-  FileQueue* FindQueue(FileQueueHandle queue);
-  // The line a context points at, or nullptr with the last error set.
-  const InfLine* LineAt(const InfContext& context);
+  std::shared_ptr<OpenInf> FindInf(InfHandle inf);
+  std::shared_ptr<FileQueue> FindQueue(FileQueueHandle queue);
+  // The line a context points at, keeping its INF file alive, or nullptr with the last error set.
+  std::shared_ptr<const InfLine> LineAt(const InfContext& context);
 
-  std::mutex mutex_;  // guards the tables, not the objects in them
-  std::uintptr_t nextHandle_ = 1;
-  std::unordered_map<std::uintptr_t, std::unique_ptr<OpenInf>> infs_;
-  std::unordered_map<std::uintptr_t, std::unique_ptr<FileQueue>> queues_;
+  HandleTable<InfHandle, OpenInf> infs_{1, 0x7FFFFFFF};
+  HandleTable<FileQueueHandle, FileQueue> queues_{0x80000000, 0xFFFFFFFE};
 };
 
 }  // namespace platform

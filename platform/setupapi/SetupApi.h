@@ -163,8 +163,8 @@ class SetupApi {
                                     const QueueCallback& callback, void* context) = 0;
 
   // --- The default queue callback ---
-  // A context for SetupDefaultQueueCallback; the display set with SetDefaultProgressDisplay is
-  // used. nullptr (last error 8) when none can be made.
+  // A context for SetupDefaultQueueCallback with the display in CopyProgressDisplaySlot()
+  // (CopyProgressDisplay.h). nullptr (last error 8) when none can be made.
   virtual void* SetupInitDefaultQueueCallback(WindowHandle owner) = 0;
   // The same with a display of the caller's (nullptr: none).
   virtual void* SetupInitDefaultQueueCallbackEx(WindowHandle owner,
@@ -178,10 +178,6 @@ class SetupApi {
 
 ServiceSlot<SetupApi>& SetupApiSlot();
 inline SetupApi& setupApi() { return SetupApiSlot().Get(); }
-
-// The display that SetupInitDefaultQueueCallback uses from now on (nullptr: none); the windowed
-// layer sets its own here. The caller keeps it alive while queues are committed.
-void SetDefaultProgressDisplay(CopyProgressDisplay* display);
 
 // The folder that a standard directory identifier stands for ("" for an unknown one).
 std::string StandardDirectory(uint32_t id);

@@ -39,23 +39,17 @@ CupsSpooler::CupsSpooler(Spooler& store) : store_(store) {}
 
 CupsSpooler::~CupsSpooler() = default;
 
-bool CupsSpooler::Owns(PrinterHandle handle) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return handles_.count(handle) != 0;
-}
+bool CupsSpooler::Owns(PrinterHandle handle) { return handles_.Find(handle) != nullptr; }
 
 std::shared_ptr<CupsSpooler::Handle> CupsSpooler::Find(PrinterHandle handle) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  const auto found = handles_.find(handle);
-  if (found == handles_.end()) return Fail(kErrorInvalidHandle), nullptr;
-  return found->second;
+  std::shared_ptr<Handle> opened = handles_.Find(handle);
+  if (!opened) Fail(kErrorInvalidHandle);
+  return opened;
 }
 
 PrinterHandle CupsSpooler::Register(std::shared_ptr<Handle> handle) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  const PrinterHandle id = nextHandle_++;
-  handles_.emplace(id, std::move(handle));
-  return id;
+  const std::optional<PrinterHandle> id = handles_.Add(std::move(handle));
+  return id ? *id : (Fail(kErrorNotEnoughMemory), 0);
 }
 
 const CupsQueue* CupsSpooler::Facts::Find(const std::string& name) const {
@@ -180,14 +174,13 @@ bool CupsSpooler::OpenPrinter(const std::string& name, PrinterHandle* handle,
     if (defaults->desiredAccess != 0) opened->access = defaults->desiredAccess;
   }
   *handle = Register(std::move(opened));
-  return true;
+  return *handle != 0;
 }
 
 bool CupsSpooler::ClosePrinter(PrinterHandle handle) {
   if (!Find(handle)) return false;
   EndJob(handle, false);
-  std::lock_guard<std::mutex> lock(mutex_);
-  handles_.erase(handle);
+  handles_.Remove(handle);
   return true;
 }
 

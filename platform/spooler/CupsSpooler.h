@@ -28,6 +28,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/HandleTable.h"
 #include "platform/spooler/CupsJob.h"
 #include "platform/spooler/CupsQueues.h"
 #include "platform/spooler/Spooler.h"
@@ -99,6 +100,7 @@ class CupsSpooler : public Spooler {
   };
 
   std::shared_ptr<Handle> Find(PrinterHandle handle);
+  // The new handle's number; 0 with the last error 8 when every number is in use.
   PrinterHandle Register(std::shared_ptr<Handle> handle);
   // The queues as last read, read again when older than kFactsLifetime or when `fresh`; nullptr
   // with the last error set when the scheduler does not answer.
@@ -115,12 +117,11 @@ class CupsSpooler : public Spooler {
   void StartWatch();
 
   Spooler& store_;
+  HandleTable<PrinterHandle, Handle> handles_{0x40001000};
   std::mutex mutex_;
-  std::map<PrinterHandle, std::shared_ptr<Handle>> handles_;
   // Jobs started here, by id: the running ones and the bytes of every one, for their records.
   std::map<uint32_t, std::weak_ptr<CupsJob>> running_;
   std::map<uint32_t, uint64_t> jobBytes_;
-  PrinterHandle nextHandle_ = 0x40001000;
   FactsPtr facts_;
   std::string factsSource_;  // the scheduler and root they were read from
   std::chrono::steady_clock::time_point factsRead_;

@@ -33,12 +33,12 @@ IppMessage ReadJobAttributes(uint32_t jobId, const std::string& queue) {
 }  // namespace
 
 bool CupsSpooler::EndJob(PrinterHandle handle, bool finish) {
+  const std::shared_ptr<Handle> opened = Find(handle);
+  if (!opened) return false;
   std::shared_ptr<CupsJob> job;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    const auto found = handles_.find(handle);
-    if (found == handles_.end()) return Fail(kErrorInvalidHandle);
-    job = std::move(found->second->job);
+    job = std::move(opened->job);
     if (!job) return Fail(kErrorSplNoStartDoc);
     running_.erase(job->Id());
   }
@@ -77,12 +77,12 @@ uint32_t CupsSpooler::StartDocPrinter(PrinterHandle handle, const DocInfo1& info
 bool CupsSpooler::WritePrinter(PrinterHandle handle, const void* data, uint32_t count,
                                uint32_t* written) {
   *written = 0;
+  const std::shared_ptr<Handle> opened = Find(handle);
+  if (!opened) return false;
   std::shared_ptr<CupsJob> job;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    const auto found = handles_.find(handle);
-    if (found == handles_.end()) return Fail(kErrorInvalidHandle);
-    job = found->second->job;
+    job = opened->job;
   }
   if (!job) return Fail(kErrorSplNoStartDoc);
   if (!job->Write(data, count)) return false;

@@ -66,17 +66,14 @@ std::string CurrentEnvironment() {
 }
 
 std::shared_ptr<EmbeddedSpooler::Handle> EmbeddedSpooler::Find(PrinterHandle handle) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  const auto found = handles_.find(handle);
-  if (found == handles_.end()) return Fail(kErrorInvalidHandle), nullptr;
-  return found->second;
+  std::shared_ptr<Handle> opened = handles_.Find(handle);
+  if (!opened) Fail(kErrorInvalidHandle);
+  return opened;
 }
 
 PrinterHandle EmbeddedSpooler::Register(std::shared_ptr<Handle> handle) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  const PrinterHandle id = nextHandle_++;
-  handles_.emplace(id, std::move(handle));
-  return id;
+  const std::optional<PrinterHandle> id = handles_.Add(std::move(handle));
+  return id ? *id : (Fail(kErrorNotEnoughMemory), 0);
 }
 
 uint32_t EmbeddedSpooler::JobsOf(const std::string& printerName) {
@@ -131,14 +128,13 @@ bool EmbeddedSpooler::OpenPrinter(const std::string& name, PrinterHandle* handle
     if (defaults->desiredAccess != 0) opened->access = defaults->desiredAccess;
   }
   *handle = Register(std::move(opened));
-  return true;
+  return *handle != 0;
 }
 
 bool EmbeddedSpooler::ClosePrinter(PrinterHandle handle) {
   if (!Find(handle)) return false;
   CancelJob(handle);
-  std::lock_guard<std::mutex> lock(mutex_);
-  handles_.erase(handle);
+  handles_.Remove(handle);
   return SpoolerServiceRunning() || Fail(kRpcServerUnavailable);
 }
 

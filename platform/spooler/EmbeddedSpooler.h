@@ -33,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/HandleTable.h"
 #include "platform/spooler/Spooler.h"
 #include "platform/spooler/SpoolerJob.h"
 
@@ -84,6 +85,7 @@ class EmbeddedSpooler : public Spooler {
   };
 
   std::shared_ptr<Handle> Find(PrinterHandle handle);
+  // The new handle's number; 0 with the last error 8 when every number is in use.
   PrinterHandle Register(std::shared_ptr<Handle> handle);
   std::shared_ptr<SpoolerJob> RunningJob(PrinterHandle handle);
   // Takes the job off the handle; nullptr with 6 or 3004.
@@ -97,10 +99,11 @@ class EmbeddedSpooler : public Spooler {
   // The printer of the handle as stored now; false with 1801 when it has gone.
   bool ReadPrinter(const Handle& handle, PrinterInfo2* info);
 
-  std::mutex mutex_;
-  std::map<PrinterHandle, std::shared_ptr<Handle>> handles_;
+  // Below the numbers of the CUPS backend's handles (CupsSpooler.h), which the selection tells
+  // apart by their number.
+  HandleTable<PrinterHandle, Handle> handles_{0x1000, 0x40000FFF};
+  std::mutex mutex_;  // guards the jobs of the handles and jobs_
   std::map<uint32_t, std::shared_ptr<SpoolerJob>> jobs_;
-  PrinterHandle nextHandle_ = 0x1000;
 };
 
 }  // namespace platform

@@ -29,19 +29,19 @@ bool JobTarget(const DocInfo1& doc, const PrinterInfo2& printer, std::string* ho
 }  // namespace
 
 std::shared_ptr<SpoolerJob> EmbeddedSpooler::RunningJob(PrinterHandle handle) {
+  const std::shared_ptr<Handle> opened = Find(handle);
+  if (!opened) return nullptr;
   std::lock_guard<std::mutex> lock(mutex_);
-  const auto found = handles_.find(handle);
-  if (found == handles_.end()) return Fail(kErrorInvalidHandle), nullptr;
-  if (!found->second->job) return Fail(kErrorSplNoStartDoc), nullptr;
-  return found->second->job;
+  if (!opened->job) return Fail(kErrorSplNoStartDoc), nullptr;
+  return opened->job;
 }
 
 std::shared_ptr<SpoolerJob> EmbeddedSpooler::TakeJob(PrinterHandle handle) {
+  const std::shared_ptr<Handle> opened = Find(handle);
+  if (!opened) return nullptr;
   std::lock_guard<std::mutex> lock(mutex_);
-  const auto found = handles_.find(handle);
-  if (found == handles_.end()) return Fail(kErrorInvalidHandle), nullptr;
-  if (!found->second->job) return Fail(kErrorSplNoStartDoc), nullptr;
-  return std::move(found->second->job);
+  if (!opened->job) return Fail(kErrorSplNoStartDoc), nullptr;
+  return std::move(opened->job);
 }
 
 void EmbeddedSpooler::Forget(const SpoolerJob& job) {

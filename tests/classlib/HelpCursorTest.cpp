@@ -21,6 +21,7 @@ TEST_F(HelpTest, WithoutAHostNothingIsShown) {
 
 TEST_F(HelpTest, ApplicationHelpCommandsReachTheHostWithTheHelpFile) {
   testsupport::ScriptedHelp help;
+  platform::ScopedServiceReplacement helpInPlace(HelpHostSlot(), help);
   EXPECT_TRUE(Application().HelpContext(1001, 42));
   EXPECT_TRUE(Application().HelpCommand(HELP_CONTEXT, 0));
   EXPECT_TRUE(Application().HelpCommand(HELP_CONTENTS, 0));
@@ -35,6 +36,7 @@ TEST_F(HelpTest, ApplicationHelpCommandsReachTheHostWithTheHelpFile) {
 
 TEST_F(HelpTest, NoHelpFileNoRequest) {
   testsupport::ScriptedHelp help;
+  platform::ScopedServiceReplacement helpInPlace(HelpHostSlot(), help);
   Application().HelpFile.clear();
   EXPECT_FALSE(Application().HelpContext(1001));
   EXPECT_TRUE(help.shown.empty());
@@ -42,6 +44,7 @@ TEST_F(HelpTest, NoHelpFileNoRequest) {
 
 TEST_F(HelpTest, HostAnswerIsReturned) {
   testsupport::ScriptedHelp help;
+  platform::ScopedServiceReplacement helpInPlace(HelpHostSlot(), help);
   help.result = false;
   EXPECT_FALSE(Application().HelpContext(5));
 }
@@ -58,6 +61,7 @@ TEST(HelpTopicFileName, PagePerCommand) {
 
 TEST(ScreenCursor, PlainSetReturnsThePreviousAndStaysSetWithoutARestore) {
   testsupport::RecordedCursor cursor;
+  platform::ScopedServiceReplacement cursorInPlace(CursorHostSlot(), cursor);
   EXPECT_EQ(ScreenCursor(), crDefault);
   const TCursor previous = SetScreenCursor(crHourGlass);
   EXPECT_EQ(previous, crDefault);
@@ -72,6 +76,7 @@ TEST(ScreenCursor, PlainSetReturnsThePreviousAndStaysSetWithoutARestore) {
 
 TEST(WindowCursor, PerWindowUntilSetAgain) {
   testsupport::RecordedCursor cursor;
+  platform::ScopedServiceReplacement cursorInPlace(CursorHostSlot(), cursor);
   SetWindowCursor(7, crHourGlass);
   EXPECT_EQ(WindowCursor(7), crHourGlass);
   EXPECT_EQ(WindowCursor(8), crDefault);

@@ -12,9 +12,8 @@ namespace {
 // A stand-in for the UI thread: runs handed-over calls one at a time on a thread of its own.
 class UiThread : public TThreadDispatcher {
  public:
-  UiThread() : thread_([this] { Loop(); }) { TThread::SetDispatcher(this); }
+  UiThread() : thread_([this] { Loop(); }) {}
   ~UiThread() override {
-    TThread::SetDispatcher(nullptr);
     Post([this] { stop_ = true; });
     thread_.join();
   }
@@ -78,8 +77,58 @@ class RecordingThread : public TThread {
   }
 };
 
+// Hands one call over each time the test asks, and tells on which thread it ran.
+class SteppingThread : public TThread {
+ public:
+  ~SteppingThread() override {
+    Terminate();
+    Ask();
+    WaitFor();
+  }
+  std::thread::id Step() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    const int before = answered_;
+    lock.unlock();
+    Ask();
+    lock.lock();
+    signal_.wait(lock, [&] { return answered_ > before; });
+    return ranOn_;
+  }
+
+ protected:
+  void Execute() override {
+    for (;;) {
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        signal_.wait(lock, [this] { return asked_ > answered_; });
+      }
+      if (Terminated()) return;
+      std::thread::id ranOn;
+      Synchronize([&ranOn] { ranOn = std::this_thread::get_id(); });
+      std::lock_guard<std::mutex> lock(mutex_);
+      ranOn_ = ranOn;
+      ++answered_;
+      signal_.notify_all();
+    }
+  }
+
+ private:
+  void Ask() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ++asked_;
+    signal_.notify_all();
+  }
+
+  std::mutex mutex_;
+  std::condition_variable signal_;
+  int asked_ = 0;
+  int answered_ = 0;
+  std::thread::id ranOn_;
+};
+
 TEST(TThread, RunsSuspendedUntilResumedAndHandsCallsToTheUiThread) {
   UiThread ui;
+  platform::ScopedServiceReplacement uiInPlace(ThreadDispatcherSlot(), ui);
   RecordingThread thread;
   std::thread::id handlerThread;
   thread.SetOnTerminate([&] {
@@ -97,6 +146,22 @@ TEST(TThread, RunsSuspendedUntilResumedAndHandsCallsToTheUiThread) {
   EXPECT_NE(thread.executeThread, std::this_thread::get_id());
   EXPECT_EQ(thread.synchronizedThread, ui.Id());
   EXPECT_EQ(handlerThread, ui.Id());
+}
+
+// A running worker reads the slot at every call it hands over: a dispatcher put in place inside
+// another one serves it for the inner scope only, and the outer one serves it again afterwards.
+TEST(TThread, AnInnerDispatcherHandsTheWorkerBackToTheOuterOne) {
+  UiThread outer;
+  platform::ScopedServiceReplacement outerInPlace(ThreadDispatcherSlot(), outer);
+  SteppingThread worker;
+  worker.Resume();
+  EXPECT_EQ(worker.Step(), outer.Id());
+  {
+    UiThread inner;
+    platform::ScopedServiceReplacement innerInPlace(ThreadDispatcherSlot(), inner);
+    EXPECT_EQ(worker.Step(), inner.Id());
+  }
+  EXPECT_EQ(worker.Step(), outer.Id());
 }
 
 TEST(TThread, WithoutADispatcherCallsRunInline) {

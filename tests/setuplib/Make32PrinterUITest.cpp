@@ -58,7 +58,10 @@ class Make32PrinterUITest : public ::testing::Test {
   TempRoot root_;
   const std::string fixture_ = ReadFile(QZ_FIXTURE_DIR "/inf/ORVQZ.INF");
   ScriptedModelDialog dialog_;
+  platform::ScopedServiceReplacement<ModelDialogHost> dialogInPlace_{ModelDialogHostSlot(),
+                                                                     dialog_};
   ScriptedMessageBoxes boxes_;
+  platform::ScopedServiceReplacement<TMessageBoxHost> boxesInPlace_{MessageBoxHostSlot(), boxes_};
 };
 
 TEST_F(Make32PrinterUITest, InstallsTheChosenModelWithItsMonitor) {

@@ -36,7 +36,7 @@ int RunDialog(const std::function<void(ModelDialogForm*)>& act, uintptr_t owner 
       if (form->isVisible()) form->done(kLeftOpen);
     });
   });
-  return CurrentModelDialogHost()->ShowModelDialog(static_cast<intptr_t>(owner), ModuleInstance);
+  return ModelDialogs().ShowModelDialog(static_cast<intptr_t>(owner), ModuleInstance);
 }
 
 void Click(ModelDialogForm* form, int buttonId) {

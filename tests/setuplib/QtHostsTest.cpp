@@ -16,10 +16,10 @@ bool HostsInstalledAndSilent() {
   unsetenv("QT_QPA_PLATFORM");
   unsetenv("DISPLAY");
   unsetenv("WAYLAND_DISPLAY");
-  const bool installed = dynamic_cast<QtModelDialogHost*>(CurrentModelDialogHost()) != nullptr &&
+  const bool installed = dynamic_cast<QtModelDialogHost*>(&ModelDialogs()) != nullptr &&
                          dynamic_cast<QtMessageBoxHost*>(&MessageBoxes()) != nullptr;
   ModelList = "A,B";
-  const int dialog = CurrentModelDialogHost()->ShowModelDialog(0, 0);
+  const int dialog = ModelDialogs().ShowModelDialog(0, 0);
   const int box = ShowMessageBox(0, "x", "y", MB_OK | MB_ICONERROR);
   return installed && dialog == -1 && box == IDOK && SelectedModel.empty() &&
          QCoreApplication::instance() == nullptr;

@@ -1,5 +1,6 @@
 // Stands in for the user at dialog 106: the dialog procedure runs against a list kept here, and
-// the scripted choice is made (a model by its index, or "ｷｬﾝｾﾙ"). Installed for its lifetime.
+// the scripted choice is made (a model by its index, or "ｷｬﾝｾﾙ"). A test puts it in
+// ModelDialogHostSlot() with a platform::ScopedServiceReplacement.
 #pragma once
 
 #include <string>
@@ -12,9 +13,6 @@ namespace testsupport {
 class ScriptedModelDialog : public ModelDialogHost, public ModelDialogWindow {
  public:
   static constexpr int kCancel = -1;
-
-  ScriptedModelDialog() { SetModelDialogHost(this); }
-  ~ScriptedModelDialog() override { SetModelDialogHost(nullptr); }
 
   int choice = 0;  // the index chosen with "OK", or kCancel
   int shown = 0;

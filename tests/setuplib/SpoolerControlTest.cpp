@@ -45,6 +45,8 @@ class ScriptedSpoolerTest : public ::testing::Test {
   platform::ScopedServiceReplacement<platform::ServiceManager> guard_{
       platform::ServiceManagerSlot(), manager_};
   testsupport::InstantSystem clock_;
+  platform::ScopedServiceReplacement<platform::System> clockInPlace_{platform::SystemSlot(),
+                                                                     clock_};
 };
 
 TEST_F(ScriptedSpoolerTest, RequestsForTheStateAlreadyReachedSendNothing) {

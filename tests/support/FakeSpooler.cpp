@@ -12,9 +12,6 @@ constexpr uint32_t kJobId = 42;
 bool Unsupported() { return platform::Fail(platform::kErrorCallNotImplemented); }
 }  // namespace
 
-FakeSpooler::FakeSpooler() { platform::SpoolerSlot().Replace(this); }
-FakeSpooler::~FakeSpooler() { platform::SpoolerSlot().Replace(nullptr); }
-
 bool FakeSpooler::EnumPrinters(uint32_t, uint32_t, uint32_t*,
                                std::vector<platform::PrinterInfo5>*) {
   return Unsupported();

@@ -1,7 +1,8 @@
 // A spooler double for states the embedded spooler never reaches: a printer that cannot be
 // opened, a write that fails, an end of a job that fails, a job that stays in the queue with
 // scripted status records. Records every call as a short line ("open NAME", "start DOC RAW", "write
-// 512", "end", "abort", "getjob", "setjob 3", "close") and every byte written.
+// 512", "end", "abort", "getjob", "setjob 3", "close") and every byte written. A test puts it in
+// platform::SpoolerSlot() with a platform::ScopedServiceReplacement.
 #pragma once
 
 #include <deque>
@@ -16,9 +17,6 @@ namespace testsupport {
 
 class FakeSpooler : public platform::Spooler {
  public:
-  FakeSpooler();
-  ~FakeSpooler() override;
-
   // --- the script ---
   bool openFails = false;
   int failWriteNumber = 0;   // the n-th write fails (1-based); 0: none

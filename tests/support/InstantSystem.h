@@ -1,5 +1,6 @@
 // The host system with a clock that the test drives: Sleep returns at once and advances the tick
-// count by the time asked for, and a hook can act at each sleep (press abort, say).
+// count by the time asked for, and a hook can act at each sleep (press abort, say). A test puts it
+// in platform::SystemSlot() with a platform::ScopedServiceReplacement.
 #pragma once
 
 #include <functional>
@@ -10,9 +11,6 @@ namespace testsupport {
 
 class InstantSystem : public platform::HostSystem {
  public:
-  InstantSystem() { platform::SystemSlot().Replace(this); }
-  ~InstantSystem() override { platform::SystemSlot().Replace(nullptr); }
-
   uint32_t GetTickCount() override { return ticks; }
   void Sleep(uint32_t milliseconds) override {
     ++sleeps;

@@ -1,5 +1,6 @@
-// Records the cursor changes the logic makes (classlib/Cursor.h), in order. Installed for its
-// lifetime; the screen cursor starts at crDefault.
+// Records the cursor changes the logic makes (classlib/Cursor.h), in order. A test puts it in
+// CursorHostSlot() with a platform::ScopedServiceReplacement. The screen cursor is crDefault when
+// it is made and again when it ends.
 #pragma once
 
 #include <cstdint>
@@ -12,14 +13,8 @@ namespace testsupport {
 
 class RecordedCursor : public TCursorHost {
  public:
-  RecordedCursor() {
-    SetScreenCursor(crDefault);
-    SetCursorHost(this);
-  }
-  ~RecordedCursor() override {
-    SetCursorHost(nullptr);
-    SetScreenCursor(crDefault);
-  }
+  RecordedCursor() { SetScreenCursor(crDefault); }
+  ~RecordedCursor() override { SetScreenCursor(crDefault); }
 
   void ShowScreenCursor(TCursor cursor) override { screen.push_back(cursor); }
   void ShowWindowCursor(uintptr_t window, TCursor cursor) override {

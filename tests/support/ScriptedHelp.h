@@ -1,5 +1,6 @@
-// Stands in for the help viewer: records every help request (file, command, context). Installed
-// for its lifetime. Answers `result` (true: the help was shown).
+// Stands in for the help viewer: records every help request (file, command, context). Answers
+// `result` (true: the help was shown). A test puts it in HelpHostSlot() with a
+// platform::ScopedServiceReplacement.
 #pragma once
 
 #include <vector>
@@ -10,9 +11,6 @@ namespace testsupport {
 
 class ScriptedHelp : public THelpHost {
  public:
-  ScriptedHelp() { SetHelpHost(this); }
-  ~ScriptedHelp() override { SetHelpHost(nullptr); }
-
   bool Show(const HelpRequest& request) override {
     shown.push_back(request);
     return result;

@@ -1,5 +1,6 @@
 // Stands in for the user at message boxes: records every box asked for and answers from a script
-// (IDOK once the script is used up). Installed for its lifetime.
+// (IDOK once the script is used up). A test puts it in MessageBoxHostSlot() with a
+// platform::ScopedServiceReplacement.
 #pragma once
 
 #include <deque>
@@ -11,9 +12,6 @@ namespace testsupport {
 
 class ScriptedMessageBoxes : public TMessageBoxHost {
  public:
-  ScriptedMessageBoxes() { SetMessageBoxHost(this); }
-  ~ScriptedMessageBoxes() override { SetMessageBoxHost(nullptr); }
-
   void Answer(int button) { answers_.push_back(button); }
   int Show(const MessageBoxRequest& request) override {
     shown.push_back(request);

@@ -98,9 +98,8 @@ class DlgMsgFormTest : public QObject {
   void messageWiderThanHalfTheScreenIsWrapped() {
     TDlgMsgBox box;
     SeenBox seen;
-    Show(box, kLongText, 64, false, &seen, [&box] {
-      box.grab().save(QStringLiteral(QZ_ARTIFACT_DIR "/message-box-wrapped.png"));
-    });
+    Show(box, kLongText, 64, false, &seen,
+         [&box] { box.grab().save(QStringLiteral(QZ_ARTIFACT_DIR "/message-box-wrapped.png")); });
     QCOMPARE(seen.client.width(), 512);
     QCOMPARE(seen.label.width(), 512 - 2 * 4 * 12);
     QVERIFY(seen.label.height() >= 2 * 12);  // more than one line
@@ -133,6 +132,7 @@ class DlgMsgFormTest : public QObject {
 
   void helpButtonOpensTheHelpAtTheTopicAndLeavesTheBoxOpen() {
     testsupport::ScriptedHelp help;
+    platform::ScopedServiceReplacement helpInPlace(HelpHostSlot(), help);
     Application().HelpFile = "C:\\PROGRAMS\\KESTRUP\\KESTRUP.HLP";
     TDlgMsgBox box;
     SeenBox seen;

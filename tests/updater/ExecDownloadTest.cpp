@@ -113,7 +113,10 @@ class ExecDownloadTest : public testsupport::MainWindowFixture {
   }
 
   testsupport::InstantSystem clock_;
+  platform::ScopedServiceReplacement<platform::System> clockInPlace_{platform::SystemSlot(),
+                                                                     clock_};
   testsupport::RecordedCursor cursor_;
+  platform::ScopedServiceReplacement<TCursorHost> cursorInPlace_{CursorHostSlot(), cursor_};
   testsupport::ScriptedMessageDialog dialog_;
   std::unique_ptr<TMainWindowDownloadHost> host_;
   std::unique_ptr<TfrmPrntView> form_;
@@ -287,6 +290,7 @@ TEST_F(ExecDownloadTest, AbortWhileSpooling) {
   TfrmMain& window = Ready(FirmwarePackage(Firmware(5000)), kQueue);
   // The queue was listed from the embedded spooler; the job goes to one that holds the worker.
   testsupport::FakeSpooler spooler;
+  platform::ScopedServiceReplacement spoolerInPlace(platform::SpoolerSlot(), spooler);
   testsupport::WorkerGate atWrite;
   spooler.beforeWrite = [&](int write) {
     if (write == 3) atWrite.Pass();
@@ -368,6 +372,7 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
   QtThreadDispatcher dispatcher;
+  platform::ScopedServiceReplacement dispatcherInPlace(ThreadDispatcherSlot(), dispatcher);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -74,6 +74,7 @@ class MainWindowFixture : public ::testing::Test {
 
   TempRoot root_;
   ScriptedMessageBoxes boxes_;
+  platform::ScopedServiceReplacement<TMessageBoxHost> boxesInPlace_{MessageBoxHostSlot(), boxes_};
   RecordingMainView view_;
   std::unique_ptr<TfrmMain> window_;
 };

@@ -95,6 +95,8 @@ class PrnthredTest : public ::testing::Test {
 
   TempRoot root_;
   testsupport::InstantSystem clock_;
+  platform::ScopedServiceReplacement<platform::System> clockInPlace_{platform::SystemSlot(),
+                                                                     clock_};
   RecordingHost host_;
   TPrintAbortDlg* worker_ = nullptr;
 };
@@ -168,6 +170,7 @@ TEST_F(PrnthredTest, LengthThatDoesNotFitTheCommandIsRefused) {
   WriteFile(root_.File("big.qzf"), descriptor);
   ASSERT_EQ(::truncate(root_.File("big.qzf").c_str(), descriptor.size() + 100000000), 0);
   testsupport::FakeSpooler spooler;
+  platform::ScopedServiceReplacement spoolerInPlace(platform::SpoolerSlot(), spooler);
   host_.document = std::make_unique<TMyDocumentFile>(root_.File("big.qzf"));
   Run();
   EXPECT_EQ(host_.status, kStatusTooLarge);
@@ -180,6 +183,7 @@ TEST_F(PrnthredTest, LengthThatDoesNotFitTheCommandIsRefused) {
 
 TEST_F(PrnthredTest, SpoolsIn512ByteBlocksEndingWithAnEmptyWrite) {
   testsupport::FakeSpooler spooler;
+  platform::ScopedServiceReplacement spoolerInPlace(platform::SpoolerSlot(), spooler);
   UsePackage(Bytes(1024), false);
   host_.takesCommand = false;
   Run();
@@ -200,6 +204,7 @@ TEST_F(PrnthredTest, JobsLongerThanOneReadOfTheJobFileAreSentWhole) {
   // ends exactly at one.
   for (const size_t size : {size_t{131072}, size_t{65536 + 700}}) {
     testsupport::FakeSpooler spooler;
+    platform::ScopedServiceReplacement spoolerInPlace(platform::SpoolerSlot(), spooler);
     UsePackage(Bytes(size), false);
     host_.takesCommand = false;
     Run();
@@ -222,6 +227,7 @@ TEST_F(PrnthredTest, WrapNeedsPrinterSettingsAndPackage) {
   };
   for (const Case& c : cases) {
     testsupport::FakeSpooler spooler;
+    platform::ScopedServiceReplacement spoolerInPlace(platform::SpoolerSlot(), spooler);
     const std::string data = Bytes(100);
     WriteFile(root_.File("pkg.qzf"),
               std::string("[KV_DownLoad]\r\nFileFormat=QZF\r\nEnableCommand=") +
@@ -238,6 +244,7 @@ TEST_F(PrnthredTest, WrapNeedsPrinterSettingsAndPackage) {
 TEST_F(PrnthredTest, EarlyFailuresLeaveTheDialogOpen) {
   {
     testsupport::FakeSpooler spooler;
+    platform::ScopedServiceReplacement spoolerInPlace(platform::SpoolerSlot(), spooler);
     spooler.openFails = true;
     UsePackage(Bytes(10), false);
     Run();
@@ -247,6 +254,7 @@ TEST_F(PrnthredTest, EarlyFailuresLeaveTheDialogOpen) {
   }
   {
     testsupport::FakeSpooler spooler;
+    platform::ScopedServiceReplacement spoolerInPlace(platform::SpoolerSlot(), spooler);
     host_.document = std::make_unique<TMyDocumentFile>("");  // no data file
     Run();
     EXPECT_EQ(host_.status, kStatusTempFileFailed);
@@ -257,6 +265,7 @@ TEST_F(PrnthredTest, EarlyFailuresLeaveTheDialogOpen) {
 
 TEST_F(PrnthredTest, FailedWriteAbortsTheJob) {
   testsupport::FakeSpooler spooler;
+  platform::ScopedServiceReplacement spoolerInPlace(platform::SpoolerSlot(), spooler);
   spooler.failWriteNumber = 2;
   UsePackage(Bytes(2000), false);
   Run();
@@ -270,6 +279,7 @@ TEST_F(PrnthredTest, FailedWriteAbortsTheJob) {
 // The last bytes reach the port when the job ends: a refused end is a failed write.
 TEST_F(PrnthredTest, RefusedEndOfTheJobIsAFailedWrite) {
   testsupport::FakeSpooler spooler;
+  platform::ScopedServiceReplacement spoolerInPlace(platform::SpoolerSlot(), spooler);
   spooler.endDocFails = true;
   UsePackage(Bytes(2000), false);
   host_.takesCommand = false;
@@ -284,6 +294,7 @@ TEST_F(PrnthredTest, RefusedEndOfTheJobIsAFailedWrite) {
 
 TEST_F(PrnthredTest, AbortWhileSpooling) {
   testsupport::FakeSpooler spooler;
+  platform::ScopedServiceReplacement spoolerInPlace(platform::SpoolerSlot(), spooler);
   spooler.beforeWrite = [&](int write) {
     if (write == 2) worker_->Terminate();
   };
@@ -307,6 +318,7 @@ platform::JobInfo2 Job(uint32_t status, uint32_t size, uint32_t pages = 0) {
 
 TEST_F(PrnthredTest, AbortWhileMonitoringCancelsTheJob) {
   testsupport::FakeSpooler spooler;
+  platform::ScopedServiceReplacement spoolerInPlace(platform::SpoolerSlot(), spooler);
   spooler.jobRecords = {Job(platform::kJobStatusPrinting, 100),
                         Job(platform::kJobStatusPrinting, 100)};
   clock_.onSleep = [&](int sleep) {
@@ -353,6 +365,7 @@ TEST_F(PrnthredTest, MonitoringOutcomes) {
   };
   for (const Case& c : cases) {
     testsupport::FakeSpooler spooler;
+    platform::ScopedServiceReplacement spoolerInPlace(platform::SpoolerSlot(), spooler);
     spooler.jobRecords.assign(c.records.begin(), c.records.end());
     UsePackage(Bytes(300), false);
     host_.takesCommand = false;
@@ -370,6 +383,7 @@ TEST_F(PrnthredTest, MonitoringOutcomes) {
 TEST_F(PrnthredTest, ProgressCountsBytesOnNtAndPagesOnWindows9x) {
   {
     testsupport::FakeSpooler spooler;
+    platform::ScopedServiceReplacement spoolerInPlace(platform::SpoolerSlot(), spooler);
     spooler.jobRecords = {Job(platform::kJobStatusPrinting, 300),
                           Job(platform::kJobStatusPrinting, 225),
                           Job(platform::kJobStatusPrinting, 0)};
@@ -382,6 +396,7 @@ TEST_F(PrnthredTest, ProgressCountsBytesOnNtAndPagesOnWindows9x) {
   root_.SetVersion(1, 4, 10);
   {
     testsupport::FakeSpooler spooler;
+    platform::ScopedServiceReplacement spoolerInPlace(platform::SpoolerSlot(), spooler);
     spooler.jobRecords = {Job(platform::kJobStatusPrinting, 300, 3),
                           Job(platform::kJobStatusPrinting, 300, 150)};
     host_.positions.clear();
@@ -394,6 +409,7 @@ TEST_F(PrnthredTest, ProgressCountsBytesOnNtAndPagesOnWindows9x) {
 
 TEST_F(PrnthredTest, PercentagesDoNotOverflow) {
   testsupport::FakeSpooler spooler;
+  platform::ScopedServiceReplacement spoolerInPlace(platform::SpoolerSlot(), spooler);
   spooler.jobRecords = {Job(platform::kJobStatusPrinting, 0xFFFFFFF0u)};
   UsePackage(Bytes(600), false);
   host_.takesCommand = false;
@@ -498,13 +514,11 @@ TEST_F(PrnthredTest, UnknownQueueCannotBeOpened) {
 
 namespace {
 
-// The production spooler, with a hook before each write.
+// The spooler in use when it is made, with a hook before each write.
 class HookedSpooler : public platform::Spooler {
  public:
   explicit HookedSpooler(std::function<void(int)> beforeWrite)
-      : real_(platform::spooler()),
-        beforeWrite_(std::move(beforeWrite)),
-        slot_(platform::SpoolerSlot(), *this) {}
+      : real_(platform::spooler()), beforeWrite_(std::move(beforeWrite)) {}
 
   bool EnumPrinters(uint32_t f, uint32_t s, uint32_t* n,
                     std::vector<platform::PrinterInfo5>* p) override {
@@ -570,7 +584,6 @@ class HookedSpooler : public platform::Spooler {
   platform::Spooler& real_;
   std::function<void(int)> beforeWrite_;
   int writes_ = 0;
-  platform::ScopedServiceReplacement<platform::Spooler> slot_;
 };
 
 class PrnthredCupsTest : public PrnthredTest {
@@ -613,6 +626,7 @@ TEST_F(PrnthredCupsTest, SchedulerDyingMidJobFailsTheWrite) {
   HookedSpooler spooler([&](int write) {
     if (write == 300) ::kill(cups_.Scheduler().Pid(), SIGKILL);
   });
+  platform::ScopedServiceReplacement spoolerInPlace(platform::SpoolerSlot(), spooler);
   UsePackage(Bytes(2000000), true);
   const auto start = std::chrono::steady_clock::now();
   Run();

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "classlib/TApplication.h"
 #include "classlib/qt/QtThreadDispatcher.h"
@@ -63,9 +64,13 @@ class PrnviewFormTest : public QObject {
   std::unique_ptr<testsupport::TempRoot> root_;
   std::unique_ptr<testsupport::InstantSystem> clock_;
   std::unique_ptr<HoldingSpooler> spooler_;
+  std::optional<platform::ScopedServiceReplacement<platform::System>> clockInPlace_;
+  std::optional<platform::ScopedServiceReplacement<platform::Spooler>> spoolerInPlace_;
   std::unique_ptr<Host> host_;
   std::unique_ptr<TfrmPrntView> form_;
   QtThreadDispatcher dispatcher_;
+  platform::ScopedServiceReplacement<TThreadDispatcher> dispatcherInPlace_{ThreadDispatcherSlot(),
+                                                                           dispatcher_};
 
   void UsePackage(size_t size) {
     testsupport::WriteFile(root_->File("pkg.bin"), std::string(size, 'd'));
@@ -94,14 +99,18 @@ class PrnviewFormTest : public QObject {
   void init() {
     root_ = std::make_unique<testsupport::TempRoot>();
     clock_ = std::make_unique<testsupport::InstantSystem>();
+    clockInPlace_.emplace(platform::SystemSlot(), *clock_);
     spooler_ = std::make_unique<HoldingSpooler>();
+    spoolerInPlace_.emplace(platform::SpoolerSlot(), *spooler_);
     host_ = std::make_unique<Host>();
     form_ = std::make_unique<TfrmPrntView>(*host_);
   }
   void cleanup() {
     form_.reset();
     host_.reset();
+    spoolerInPlace_.reset();
     spooler_.reset();
+    clockInPlace_.reset();
     clock_.reset();
     root_.reset();
   }

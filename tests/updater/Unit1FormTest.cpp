@@ -11,6 +11,7 @@
 #include <QTreeWidget>
 #include <QtTest>
 #include <memory>
+#include <optional>
 
 #include "classlib/Help.h"
 #include "classlib/TApplication.h"
@@ -75,9 +76,11 @@ class Unit1FormTest : public QObject {
   void init() {
     root_ = std::make_unique<testsupport::TempRoot>();
     boxes_ = std::make_unique<testsupport::ScriptedMessageBoxes>();
+    boxesInPlace_.emplace(MessageBoxHostSlot(), *boxes_);
     Application().Title = UpdaterTitle();
   }
   void cleanup() {
+    boxesInPlace_.reset();
     boxes_.reset();
     root_.reset();
   }
@@ -172,6 +175,7 @@ class Unit1FormTest : public QObject {
 
   void f1OpensTheHelpOfTheMainWindow() {
     testsupport::ScriptedHelp help;
+    platform::ScopedServiceReplacement helpInPlace(HelpHostSlot(), help);
     MainWindowForm form({});
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -295,6 +299,7 @@ class Unit1FormTest : public QObject {
  private:
   std::unique_ptr<testsupport::TempRoot> root_;
   std::unique_ptr<testsupport::ScriptedMessageBoxes> boxes_;
+  std::optional<platform::ScopedServiceReplacement<TMessageBoxHost>> boxesInPlace_;
 };
 
 QTEST_MAIN(Unit1FormTest)

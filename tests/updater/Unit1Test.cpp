@@ -235,6 +235,7 @@ TEST_F(MainWindowTest, HourglassWhileRefreshingAndOpeningAPackage) {
   ASSERT_TRUE(InstallTestPrinter("QZ", kModelDriver, "LPT1:"));
   TfrmMain& window = Window();
   testsupport::RecordedCursor cursor;
+  platform::ScopedServiceReplacement cursorInPlace(CursorHostSlot(), cursor);
   window.lstvwPrintersPaint();
   EXPECT_EQ(cursor.screen, (std::vector<TCursor>{crHourGlass, crDefault}));
   cursor.screen.clear();
@@ -248,6 +249,7 @@ TEST_F(MainWindowTest, HourglassWhileRefreshingAndOpeningAPackage) {
 TEST_F(MainWindowTest, HelpOpensAtTheContextsOfTheMenu) {
   TfrmMain& window = CreatedWindow();
   testsupport::ScriptedHelp help;
+  platform::ScopedServiceReplacement helpInPlace(HelpHostSlot(), help);
   window.DisplayVersion();
   window.MA_HelpClick();
   window.HelpRequest(1032);

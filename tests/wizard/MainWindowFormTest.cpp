@@ -209,10 +209,11 @@ class MainWindowFormTest : public QObject {
       QVERIFY2(page.find(topic.heading) != std::string::npos, topic.file);
     }
     // The viewer shows a page's topic from there.
-    QtHelpHost viewer;
-    SetHelpHost(&viewer);
-    QVERIFY(Application().HelpContext(1003));
-    SetHelpHost(nullptr);
+    {
+      QtHelpHost viewer;
+      platform::ScopedServiceReplacement viewerInPlace(HelpHostSlot(), viewer);
+      QVERIFY(Application().HelpContext(1003));
+    }
     QtHelpViewer* window = QtHelpViewer::Instance(false);
     QVERIFY(window != nullptr);
     QVERIFY(window->CurrentPage().endsWith(QStringLiteral("TALVREG.hlp/1003.html")));

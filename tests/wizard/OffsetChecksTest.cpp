@@ -91,6 +91,7 @@ TEST(CheckValues, OrderMessagesAndFocus) {
   };
   for (const CheckCase& c : cases) {
     testsupport::ScriptedMessageBoxes boxes;
+    platform::ScopedServiceReplacement boxesInPlace(MessageBoxHostSlot(), boxes);
     const OffsetField focus = CheckValues(c.texts, 40, -40, 77);
     EXPECT_EQ(focus.colour, c.focus.colour) << c.name;
     if (!c.focus.IsNone()) {
@@ -109,6 +110,7 @@ TEST(CheckValues, OrderMessagesAndFocus) {
 TEST(CheckValues, LimitsOfTheYPage) {
   // The Y page keeps the limits of X; -100 can be typed there but is refused.
   testsupport::ScriptedMessageBoxes boxes;
+  platform::ScopedServiceReplacement boxesInPlace(MessageBoxHostSlot(), boxes);
   const OffsetField focus = CheckValues(Texts({"-100", "0", "0"}, {"0", "0", "0"}), 40, -40, 0);
   EXPECT_EQ(focus.colour, 0);
   ASSERT_EQ(boxes.shown.size(), 1u);
@@ -127,6 +129,7 @@ TEST(CheckField, DecimalConversionIndependentOfTheLocale) {
   };
   for (const Case& c : cases) {
     testsupport::ScriptedMessageBoxes boxes;
+    platform::ScopedServiceReplacement boxesInPlace(MessageBoxHostSlot(), boxes);
     EXPECT_EQ(CheckField(c.text, 8, -8, 0), c.passes) << c.text;
     EXPECT_EQ(boxes.shown.size(), c.messages) << c.text;
   }

@@ -16,6 +16,7 @@
 #include <QtTest>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "classlib/TApplication.h"
 #include "classlib/TPrinter.h"
@@ -108,9 +109,11 @@ class OffsetPagesFormTest : public QObject {
   void init() {
     root_ = std::make_unique<testsupport::TempRoot>();
     boxes_ = std::make_unique<testsupport::ScriptedMessageBoxes>();
+    boxesInPlace_.emplace(MessageBoxHostSlot(), *boxes_);
   }
 
   void cleanup() {
+    boxesInPlace_.reset();
     boxes_.reset();
     root_.reset();
     WithdrawProgramEndRequest();
@@ -541,6 +544,7 @@ class OffsetPagesFormTest : public QObject {
  private:
   std::unique_ptr<testsupport::TempRoot> root_;
   std::unique_ptr<testsupport::ScriptedMessageBoxes> boxes_;
+  std::optional<platform::ScopedServiceReplacement<TMessageBoxHost>> boxesInPlace_;
 };
 
 QTEST_MAIN(OffsetPagesFormTest)

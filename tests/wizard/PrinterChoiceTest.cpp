@@ -41,6 +41,7 @@ class PrinterChoiceTest : public ::testing::Test {
 
   testsupport::TempRoot root_;
   testsupport::ScriptedMessageBoxes boxes_;
+  platform::ScopedServiceReplacement<TMessageBoxHost> boxesInPlace_{MessageBoxHostSlot(), boxes_};
 };
 
 TEST_F(PrinterChoiceTest, OnlyAcceptedDriversUnlessAllAreShown) {
@@ -105,6 +106,7 @@ TEST_F(PrinterChoiceTest, NoPrinterAtAllShowsMessage771) {
   for (bool stringPresent : {true, false}) {
     if (!stringPresent) WizardStrings().Remove(kStringNoPrinterDriver);
     testsupport::ScriptedMessageBoxes boxes;
+    platform::ScopedServiceReplacement boxesInPlace(MessageBoxHostSlot(), boxes);
     const PrinterLists lists = ListPrinters(false);
     EXPECT_TRUE(lists.noPrinter);
     EXPECT_TRUE(lists.allPrinters.empty());

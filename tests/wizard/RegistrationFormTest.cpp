@@ -13,6 +13,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "classlib/TApplication.h"
 #include "classlib/TPrinter.h"
@@ -140,8 +141,10 @@ class RegistrationFormTest : public QObject {
   void init() {
     root_ = std::make_unique<testsupport::TempRoot>();
     boxes_ = std::make_unique<testsupport::ScriptedMessageBoxes>();
+    boxesInPlace_.emplace(MessageBoxHostSlot(), *boxes_);
   }
   void cleanup() {
+    boxesInPlace_.reset();
     boxes_.reset();
     root_.reset();
   }
@@ -302,6 +305,7 @@ class RegistrationFormTest : public QObject {
  private:
   std::unique_ptr<testsupport::TempRoot> root_;
   std::unique_ptr<testsupport::ScriptedMessageBoxes> boxes_;
+  std::optional<platform::ScopedServiceReplacement<TMessageBoxHost>> boxesInPlace_;
 };
 
 QTEST_MAIN(RegistrationFormTest)

@@ -162,7 +162,10 @@ class SendingTest : public ::testing::Test {
   }
   testsupport::TempRoot root_;
   FakeSpooler spooler_;
+  platform::ScopedServiceReplacement<platform::Spooler> spoolerInPlace_{platform::SpoolerSlot(),
+                                                                        spooler_};
   ScriptedMessageBoxes boxes_;
+  platform::ScopedServiceReplacement<TMessageBoxHost> boxesInPlace_{MessageBoxHostSlot(), boxes_};
 };
 
 TEST_F(SendingTest, OneWriteNoPageCallsAndTheDocumentNames) {
@@ -217,7 +220,9 @@ TEST_F(SendingTest, FailedSendShowsTheMessageAndKeepsTheRecords) {
   };
   for (const Case& c : cases) {
     FakeSpooler spooler;
+    platform::ScopedServiceReplacement spoolerInPlace(platform::SpoolerSlot(), spooler);
     ScriptedMessageBoxes boxes;
+    platform::ScopedServiceReplacement boxesInPlace(MessageBoxHostSlot(), boxes);
     spooler.openFails = c.openFails;
     spooler.failWriteNumber = c.writeFails ? 1 : 0;
     spooler.endDocFails = c.endFails;
@@ -250,6 +255,7 @@ namespace {
 TEST(RegistrationJobOnTheSpooler, AFailingPortIsAFailedSend) {
   testsupport::TempRoot root;
   ScriptedMessageBoxes boxes;
+  platform::ScopedServiceReplacement boxesInPlace(MessageBoxHostSlot(), boxes);
   Application().Title = kTitle;
   ASSERT_TRUE(testsupport::InstallTestPrinter("Lumetra QZ", "ORVELLA Color Lumetra QZ", "LPT1:"));
   platform::profile().WriteString("Ports", "LPT1:", "/dev/full", "C:\\system.ini");

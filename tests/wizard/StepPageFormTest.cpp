@@ -152,6 +152,7 @@ class StepPageFormTest : public QObject {
 
   void helpOpensTheTopicOfTheStep() {
     testsupport::ScriptedHelp help;
+    platform::ScopedServiceReplacement helpInPlace(HelpHostSlot(), help);
     Application().HelpFile = "C:\\PROGRAMS\\TALVREG\\TALVREG.hlp";
     auto second = CreatePage<StepTwoPage>();
     auto third = CreatePage<TfrmOffset3>();

@@ -178,6 +178,7 @@ class WizardDriverTest : public ::testing::Test {
 
   testsupport::TempRoot root_;
   ScriptedMessageBoxes boxes_;
+  platform::ScopedServiceReplacement<TMessageBoxHost> boxesInPlace_{MessageBoxHostSlot(), boxes_};
   ScriptedWindow window_;
   std::unique_ptr<ScriptedPage> pages_[kLastStep + 1];
   std::unique_ptr<TfrmMain> driver_;
@@ -250,6 +251,7 @@ TEST_F(WizardDriverTest, EveryResultOnEveryStep) {
     Printer().Refresh();
     Printer().SetPrinterIndex(0);
     ScriptedMessageBoxes boxes;
+    platform::ScopedServiceReplacement boxesInPlace(MessageBoxHostSlot(), boxes);
     for (int answer : c.answers) boxes.Answer(answer);
     std::vector<int> shown;
     ScriptedPage page(c.step, &shown);
@@ -289,6 +291,7 @@ TEST_F(WizardDriverTest, EveryResultOnEveryStep) {
 // The hourglass stands over the main window while the driver works, never while a page shows.
 TEST_F(WizardDriverTest, HourglassOverTheMainWindowExceptWhileAPageShows) {
   testsupport::RecordedCursor cursor;
+  platform::ScopedServiceReplacement cursorInPlace(CursorHostSlot(), cursor);
   Script(1, {{mrOk, [](ScriptedPage&) { EXPECT_EQ(WindowCursor(77), crDefault); }}});
   TfrmMain& driver = Start();
   driver.CurrentStep = 1;
@@ -458,9 +461,11 @@ TEST_F(WizardDriverTest, FailedRegistrationIsNotRecorded) {
     SCOPED_TRACE(c.name);
     testsupport::TempRoot root;
     testsupport::FakeSpooler spooler;
+    platform::ScopedServiceReplacement spoolerInPlace(platform::SpoolerSlot(), spooler);
     spooler.openFails = c.openFails;
     spooler.failWriteNumber = c.failWrite;
     ScriptedMessageBoxes boxes;
+    platform::ScopedServiceReplacement boxesInPlace(MessageBoxHostSlot(), boxes);
     boxes.Answer(IDOK);
     std::vector<int> shown;
     ScriptedPage page(6, &shown);

@@ -5,6 +5,7 @@
 #include <QCursor>
 #include <QWidget>
 #include <QtTest>
+#include <optional>
 #include <thread>
 
 #include "tests/classlib/qt/QtProgramTests.h"
@@ -23,15 +24,16 @@ class QtCursorHostTest : public QObject {
 
  private:
   std::unique_ptr<QtCursorHost> host_;
+  std::optional<platform::ScopedServiceReplacement<TCursorHost>> hostInPlace_;
 
  private slots:
   void init() {
     host_ = std::make_unique<QtCursorHost>();
-    SetCursorHost(host_.get());
+    hostInPlace_.emplace(CursorHostSlot(), *host_);
   }
   void cleanup() {
     SetScreenCursor(crDefault);
-    SetCursorHost(nullptr);
+    hostInPlace_.reset();
     host_.reset();
     QCOMPARE(QApplication::overrideCursor(), nullptr);
   }

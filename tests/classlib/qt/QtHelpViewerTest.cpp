@@ -8,6 +8,7 @@
 #include <QTextBrowser>
 #include <QTimer>
 #include <QtTest>
+#include <optional>
 
 #include "classlib/MessageBox.h"
 #include "classlib/TApplication.h"
@@ -30,6 +31,7 @@ class QtHelpViewerTest : public QObject {
  private:
   std::unique_ptr<testsupport::TempRoot> root_;
   QtHelpHost host_;
+  std::optional<platform::ScopedServiceReplacement<THelpHost>> hostInPlace_;
 
   QtHelpViewer* Viewer() { return QtHelpViewer::Instance(false); }
   QString Page() { return Viewer() != nullptr ? FileName(Viewer()->CurrentPage()) : QString(); }
@@ -39,10 +41,10 @@ class QtHelpViewerTest : public QObject {
     root_ = std::make_unique<testsupport::TempRoot>();
     Application().Title = "\x83\x65\x83\x58\x83\x67";  // テスト
     Application().HelpFile = kHelpFile;
-    SetHelpHost(&host_);
+    hostInPlace_.emplace(HelpHostSlot(), host_);
   }
   void cleanup() {
-    SetHelpHost(nullptr);
+    hostInPlace_.reset();
     delete QtHelpViewer::Instance(false);
     Application().HelpFile.clear();
     Application().Title.clear();

@@ -159,6 +159,7 @@ class QtMessageBoxHostTest : public QObject {
   // the box stays open and is answered afterwards.
   void helpButtonAndF1OpenTheHelpAndLeaveTheBoxOpen() {
     testsupport::ScriptedHelp help;
+    platform::ScopedServiceReplacement helpInPlace(HelpHostSlot(), help);
     Application().HelpFile = "C:\\PROGRAMS\\KESTRUP\\KESTRUP.HLP";
     MessageBoxRequest request;
     request.style = MB_OKCANCEL | MB_ICONQUESTION | MB_HELP;

@@ -41,6 +41,7 @@ class QtThreadDispatcherTest : public QObject {
  private slots:
   void callsRunOnTheUiThreadInOrderThroughTheEventLoop() {
     QtThreadDispatcher dispatcher;
+    platform::ScopedServiceReplacement inPlace(ThreadDispatcherSlot(), dispatcher);
     CountingThread worker(50);
     std::thread::id handlerThread;
     worker.SetOnTerminate([&] { handlerThread = std::this_thread::get_id(); });
@@ -57,6 +58,7 @@ class QtThreadDispatcherTest : public QObject {
   // calls and its termination handler: waiting for it on the UI thread serves them all.
   void waitForOnTheUiThreadServesAWorkerBlockedInSynchronize() {
     QtThreadDispatcher dispatcher;
+    platform::ScopedServiceReplacement inPlace(ThreadDispatcherSlot(), dispatcher);
     bool handlerRan = false;
     {
       CountingThread worker(20);
@@ -75,6 +77,7 @@ class QtThreadDispatcherTest : public QObject {
 
   void aWorkerThatIsDestroyedWhileRunningIsServedToItsEnd() {
     QtThreadDispatcher dispatcher;
+    platform::ScopedServiceReplacement inPlace(ThreadDispatcherSlot(), dispatcher);
     std::atomic<int> handed{0};
     struct Looping : TThread {
       std::atomic<int>* handed;
@@ -95,6 +98,7 @@ class QtThreadDispatcherTest : public QObject {
 
   void anExceptionOfACallReachesTheWorker() {
     QtThreadDispatcher dispatcher;
+    platform::ScopedServiceReplacement inPlace(ThreadDispatcherSlot(), dispatcher);
     struct Throwing : TThread {
       ~Throwing() override { WaitFor(); }
       void Execute() override {

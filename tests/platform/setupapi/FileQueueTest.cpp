@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <filesystem>
+#include <thread>
 
 #include "platform/ErrorCodes.h"
 #include "platform/LastError.h"
@@ -103,6 +104,40 @@ TEST_F(FileQueueTest, CopiesInQueueOrderWithTheirNotifications) {
                      }));
   EXPECT_EQ(ReadFile(root_.File("DEST/A.DLL")), "a");
   EXPECT_EQ(ReadFile(root_.File("DEST/SUB/B2.DLL")), "b");
+}
+
+// Another thread closes the queue while its commit is inside the first copy: the commit carries
+// on with the queue it started with to the end, and from then on the handle is refused with 6.
+TEST_F(FileQueueTest, AQueueClosedByAnotherThreadDuringItsCommitStaysWholeUntilTheCommitEnds) {
+  Source("A.DLL", "a");
+  Source("B.DLL", "b");
+  ASSERT_TRUE(Queue("A.DLL"));
+  ASSERT_TRUE(Queue("B.DLL"));
+  bool closed = false;
+  std::vector<std::string> started;
+  const platform::QueueCallback closeAtFirstCopy = [&](void*, uint32_t notification,
+                                                       const FilePaths* paths, std::uintptr_t) {
+    if (notification != platform::kNotifyStartCopy) {
+      return notification == platform::kNotifyStartQueue ? 1u : 0u;
+    }
+    if (started.empty()) {
+      std::thread([&] { closed = setupApi().SetupCloseFileQueue(queue_); }).join();
+    }
+    started.push_back(paths->target);
+    return platform::kFileOpDoIt;
+  };
+  EXPECT_TRUE(setupApi().SetupCommitFileQueue(0, queue_, closeAtFirstCopy, nullptr));
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(started, (std::vector<std::string>{"C:\\DEST\\A.DLL", "C:\\DEST\\B.DLL"}));
+  EXPECT_EQ(ReadFile(root_.File("DEST/B.DLL")), "b");
+
+  EXPECT_FALSE(Queue("A.DLL"));
+  EXPECT_EQ(platform::GetLastError(), platform::kErrorInvalidHandle);
+  EXPECT_FALSE(setupApi().SetupCommitFileQueue(0, queue_, closeAtFirstCopy, nullptr));
+  EXPECT_EQ(platform::GetLastError(), platform::kErrorInvalidHandle);
+  EXPECT_FALSE(setupApi().SetupCloseFileQueue(queue_));
+  EXPECT_EQ(platform::GetLastError(), platform::kErrorInvalidHandle);
+  queue_ = platform::kInvalidFileQueue;
 }
 
 TEST_F(FileQueueTest, CopyStyleNewerKeepsANewerTarget) {
@@ -229,9 +264,11 @@ TEST(DefaultQueueCallback, AnswersAsTheSystemDoes) {
   // The display set for the process is the one a plain default callback shows.
   RecordingDisplay display;
   display.decisions = {CopyErrorDecision::kSkip, CopyErrorDecision::kRetry};
-  platform::SetDefaultProgressDisplay(&display);
-  void* shown = setupApi().SetupInitDefaultQueueCallback(7);
-  platform::SetDefaultProgressDisplay(nullptr);
+  void* shown = nullptr;
+  {
+    platform::ScopedServiceReplacement installed(platform::CopyProgressDisplaySlot(), display);
+    shown = setupApi().SetupInitDefaultQueueCallback(7);
+  }
   setupApi().SetupDefaultQueueCallback(shown, platform::kNotifyStartQueue, nullptr, 7);
   EXPECT_EQ(setupApi().SetupDefaultQueueCallback(shown, platform::kNotifyCopyError, &paths, 0),
             platform::kFileOpSkip);
