@@ -1,11 +1,5 @@
 #include "cli/DryRunSpooler.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-
 #include "platform/ErrorCodes.h"
 #include "platform/LastError.h"
 
@@ -24,12 +18,7 @@ bool DryRunSpooler::Fail(uint32_t error) {
   return false;
 }
 
-void DryRunSpooler::DiscardJob() {
-  if (job_ < 0) return;
-  ::close(job_);
-  ::unlink(temporary_.c_str());
-  job_ = -1;
-}
+void DryRunSpooler::DiscardJob() { job_.reset(); }
 
 bool DryRunSpooler::EnumPrinters(uint32_t flags, uint32_t bufferSize, uint32_t* needed,
                                  std::vector<platform::PrinterInfo5>* printers) {
@@ -94,11 +83,10 @@ int32_t DryRunSpooler::DocumentProperties(platform::PrinterHandle handle,
 }
 
 uint32_t DryRunSpooler::StartDocPrinter(platform::PrinterHandle, const platform::DocInfo1&) {
-  DiscardJob();
-  temporary_ = target_ + ".XXXXXX";
-  job_ = ::mkostemp(temporary_.data(), O_CLOEXEC);
-  if (job_ < 0) {
-    targetError_ = errno;
+  job_ = std::make_unique<ReplacedFile>(target_);
+  if (job_->error() != 0) {
+    targetError_ = job_->error();
+    DiscardJob();
     Fail(platform::kErrorAccessDenied);
     return 0;
   }
@@ -108,32 +96,21 @@ uint32_t DryRunSpooler::StartDocPrinter(platform::PrinterHandle, const platform:
 bool DryRunSpooler::WritePrinter(platform::PrinterHandle, const void* data, uint32_t count,
                                  uint32_t* written) {
   *written = 0;
-  if (job_ < 0) return Fail(platform::kErrorAccessDenied);
-  const char* bytes = static_cast<const char*>(data);
-  while (*written < count) {
-    const ssize_t n = ::write(job_, bytes + *written, count - *written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      targetError_ = n < 0 ? errno : EIO;
-      return Fail(platform::kErrorAccessDenied);
-    }
-    *written += static_cast<uint32_t>(n);
+  if (!job_) return Fail(platform::kErrorAccessDenied);
+  if (!job_->Write(data, count)) {
+    targetError_ = job_->error();
+    return Fail(platform::kErrorAccessDenied);
   }
+  *written = count;
   return true;
 }
 
 bool DryRunSpooler::EndDocPrinter(platform::PrinterHandle) {
-  if (job_ < 0) return Fail(platform::kErrorAccessDenied);
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  int error = ::fchmod(job_, 0666 & ~mask) == 0 ? 0 : errno;
-  if (::close(job_) != 0 && error == 0) error = errno;
-  job_ = -1;
-  if (error == 0 && ::rename(temporary_.c_str(), target_.c_str()) != 0) error = errno;
-  if (error == 0) return true;
-  ::unlink(temporary_.c_str());
-  targetError_ = error;
-  return Fail(platform::kErrorAccessDenied);
+  if (!job_) return Fail(platform::kErrorAccessDenied);
+  const bool committed = job_->Commit();
+  if (!committed) targetError_ = job_->error();
+  DiscardJob();
+  return committed || Fail(platform::kErrorAccessDenied);
 }
 
 bool DryRunSpooler::AbortPrinter(platform::PrinterHandle) {

@@ -5,8 +5,10 @@
 // left the queue, as on the embedded spooler.
 #pragma once
 
+#include <memory>
 #include <string>
 
+#include "cli/ReplacedFile.h"
 #include "platform/spooler/Spooler.h"
 
 namespace cli {
@@ -59,8 +61,7 @@ class DryRunSpooler : public platform::Spooler {
 
   platform::Spooler& real_;
   std::string target_;
-  std::string temporary_;
-  int job_ = -1;  // the temporary file while a job is under way
+  std::unique_ptr<ReplacedFile> job_;  // while a job is under way
   int targetError_ = 0;
 };
 

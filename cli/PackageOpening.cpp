@@ -1,8 +1,6 @@
 #include "cli/PackageOpening.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -10,6 +8,7 @@
 #include "cli/ExitStatus.h"
 #include "cli/Interrupt.h"
 #include "cli/TerminalText.h"
+#include "platform/HostFile.h"
 #include "platform/SystemRoot.h"
 #include "updater/Dwndoc.h"
 
@@ -21,9 +20,7 @@ std::string UnreadableReason(const std::string& path) {
   struct stat info;
   if (host.empty() || ::stat(host.c_str(), &info) != 0) return std::strerror(errno);
   if (S_ISDIR(info.st_mode)) return std::strerror(EISDIR);
-  const int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::strerror(errno);
-  ::close(fd);
+  if (!platform::OpenForReading(host).Valid()) return std::strerror(errno);
   return std::string();
 }
 

@@ -5,7 +5,8 @@
 
 #include "cli/ExitStatus.h"
 #include "cli/Interrupt.h"
-#include "cli/JobFile.h"
+#include "cli/ReplacedFile.h"
+#include "cli/Sha256.h"
 #include "cli/TerminalText.h"
 
 namespace cli {
@@ -31,8 +32,9 @@ JobOutcome DeliverJob(const Invocation& invocation, const WizardJob& job) {
   }
   if (invocation.Has("dry-run")) {
     const std::string path = invocation.Value("dry-run");
-    if (const int error = WriteJobFile(path, job.bytes); error != 0) {
-      out.Error(TerminalHostText(path) + ": " + std::strerror(error));
+    ReplacedFile file(path);
+    if (!file.Write(job.bytes.data(), job.bytes.size()) || !file.Commit()) {
+      out.Error(TerminalHostText(path) + ": " + std::strerror(file.error()));
       outcome.status = kExitOutputNotWritten;
       return outcome;
     }
