@@ -42,7 +42,7 @@ ChangeState ParseState(const std::string& content) {
 
 std::string ReadLocked(int fd) {
   std::string content(kMaxContent, '\0');
-  const ssize_t n = ::pread(fd, content.data(), content.size(), 0);
+  const ssize_t n = SeekTo(fd, 0) ? ReadFull(fd, content.data(), content.size()) : -1;
   content.resize(n > 0 ? static_cast<size_t>(n) : 0);
   return content;
 }
@@ -80,9 +80,8 @@ bool BroadcastSettingChange(const std::string& area) {
   std::snprintf(serial, sizeof serial, "%010lu", (previous.serial + 1) % 10000000000ul);
   const std::string content =
       "[Change]\r\nSerial=" + std::string(serial) + "\r\nArea=" + area + "\r\n";
-  const bool ok =
-      ::pwrite(fd, content.data(), content.size(), 0) == static_cast<ssize_t>(content.size()) &&
-      ::ftruncate(fd, static_cast<off_t>(content.size())) == 0;
+  const bool ok = SeekTo(fd, 0) && WriteAll(fd, content.data(), content.size()) &&
+                  ::ftruncate(fd, static_cast<off_t>(content.size())) == 0;
   const int error = errno;
   ::close(fd);
   return ok || Fail(ErrorFromErrno(error));
