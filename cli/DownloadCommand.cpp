@@ -30,6 +30,7 @@
 #include "cli/TerminalDispatcher.h"
 #include "cli/TerminalProgress.h"
 #include "cli/TerminalText.h"
+#include "platform/HostFile.h"
 #include "platform/SystemRoot.h"
 #include "updater/Unit1Download.h"
 
@@ -71,10 +72,10 @@ std::string Hex(const std::string& bytes) {
   return hex;
 }
 
-std::string ReadPart(std::FILE* file, long offset, size_t size) {
+std::string ReadPart(int fd, uint64_t offset, size_t size) {
   std::string bytes(size, '\0');
-  if (std::fseek(file, offset, SEEK_SET) != 0) return std::string();
-  bytes.resize(std::fread(bytes.data(), 1, size, file));
+  const ssize_t n = platform::SeekTo(fd, offset) ? platform::ReadFull(fd, bytes.data(), size) : -1;
+  bytes.resize(n > 0 ? static_cast<size_t>(n) : 0);
   return bytes;
 }
 
@@ -89,26 +90,20 @@ struct JobPieces {
 };
 
 std::optional<JobPieces> ReadJobPieces(const std::string& targetHost, bool wrapped) {
-  std::FILE* file = std::fopen(targetHost.c_str(), "rb");
-  if (file == nullptr) return std::nullopt;
-  std::fseek(file, 0, SEEK_END);
-  const long size = std::ftell(file);
+  const platform::HostFile file = platform::OpenForReading(targetHost);
+  uint64_t size = 0;
+  if (!file.Valid() || !platform::FileSize(file.Get(), &size)) return std::nullopt;
   const size_t commands = wrapped ? kPrologueSize + kLengthCommandSize + kClosingCommandSize : 0;
-  if (size < 0 || static_cast<size_t>(size) < commands) {
-    std::fclose(file);
-    return std::nullopt;
-  }
+  if (size < commands) return std::nullopt;
   JobPieces pieces;
-  pieces.size = static_cast<uint64_t>(size);
+  pieces.size = size;
   pieces.wrapped = wrapped;
   pieces.dataSize = pieces.size - commands;
   if (wrapped) {
-    pieces.prologue = ReadPart(file, 0, kPrologueSize);
-    pieces.lengthCommand = ReadPart(file, kPrologueSize, kLengthCommandSize);
-    pieces.closingCommand =
-        ReadPart(file, size - static_cast<long>(kClosingCommandSize), kClosingCommandSize);
+    pieces.prologue = ReadPart(file.Get(), 0, kPrologueSize);
+    pieces.lengthCommand = ReadPart(file.Get(), kPrologueSize, kLengthCommandSize);
+    pieces.closingCommand = ReadPart(file.Get(), size - kClosingCommandSize, kClosingCommandSize);
   }
-  std::fclose(file);
   const uint64_t dataOffset = wrapped ? kPrologueSize + kLengthCommandSize : 0;
   std::optional<std::string> sha256 = Sha256OfFile(targetHost, dataOffset, pieces.dataSize);
   if (!sha256) return std::nullopt;
