@@ -17,43 +17,16 @@ void TerminalDispatcher::Invoke(const std::function<void()>& call) {
     call();
     return;
   }
-  Pending pending{&call, nullptr, false};
-  std::unique_lock<std::mutex> lock(mutex_);
-  queue_.push_back(&pending);
-  handedOver_.notify_all();
-  ran_.wait(lock, [&pending] { return pending.done; });
-  if (pending.exception) std::rethrow_exception(pending.exception);
+  calls_.HandOver(call);
 }
 
-void TerminalDispatcher::RunPending(std::unique_lock<std::mutex>& lock) {
-  while (!queue_.empty()) {
-    Pending* pending = queue_.front();
-    queue_.pop_front();
-    lock.unlock();
-    try {
-      (*pending->call)();
-    } catch (...) {
-      pending->exception = std::current_exception();
-    }
-    lock.lock();
-    pending->done = true;
-    ran_.notify_all();
-  }
-}
+void TerminalDispatcher::Serve(std::chrono::milliseconds timeout) { calls_.ServeFor(timeout); }
 
-void TerminalDispatcher::Serve(std::chrono::milliseconds timeout) {
-  std::unique_lock<std::mutex> lock(mutex_);
-  handedOver_.wait_for(lock, timeout, [this] { return !queue_.empty(); });
-  RunPending(lock);
-}
-
+// Looks again every little while: `done` is seen without a Wake.
 void TerminalDispatcher::ServeUntil(const std::function<bool()>& done) {
   while (!done()) Serve(kLookAgain);
 }
 
-void TerminalDispatcher::Wake() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  handedOver_.notify_all();
-}
+void TerminalDispatcher::Wake() { calls_.Wake(); }
 
 }  // namespace cli

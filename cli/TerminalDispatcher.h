@@ -4,12 +4,9 @@
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
-#include <deque>
-#include <exception>
-#include <mutex>
 #include <thread>
 
+#include "classlib/HandedOverCalls.h"
 #include "classlib/TThread.h"
 #include "platform/ServiceSlot.h"
 
@@ -31,18 +28,8 @@ class TerminalDispatcher : public TThreadDispatcher {
   void Serve(std::chrono::milliseconds timeout);
 
  private:
-  struct Pending {
-    const std::function<void()>* call;
-    std::exception_ptr exception;
-    bool done = false;
-  };
-  void RunPending(std::unique_lock<std::mutex>& lock);
-
   const std::thread::id mainThread_;
-  std::mutex mutex_;
-  std::condition_variable handedOver_;
-  std::condition_variable ran_;
-  std::deque<Pending*> queue_;
+  HandedOverCalls calls_;
   const platform::ScopedServiceReplacement<TThreadDispatcher> installed_;
 };
 

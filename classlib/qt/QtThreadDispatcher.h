@@ -4,16 +4,13 @@
 // modal dialog's loop) to run the queue, and the worker waits until its call has run. The queue
 // is also run by WaitFor on the UI thread (ServeUntil), so a worker that is blocked inside
 // Synchronize still ends when the program waits for it on the way out, after the event loop has
-// stopped. An exception thrown by a call is carried back to the worker that handed it over.
+// stopped.
 #pragma once
 
 #include <QObject>
-#include <condition_variable>
-#include <deque>
-#include <exception>
-#include <mutex>
 #include <thread>
 
+#include "classlib/HandedOverCalls.h"
 #include "classlib/TThread.h"
 
 class QtThreadDispatcher : public TThreadDispatcher {
@@ -30,19 +27,7 @@ class QtThreadDispatcher : public TThreadDispatcher {
   void Wake() override;
 
  private:
-  struct Pending {
-    const std::function<void()>* call;
-    std::exception_ptr exception;
-    bool done = false;
-  };
-
-  // Runs every call in the queue, one at a time, without holding the lock.
-  void RunPending();
-
   const std::thread::id uiThread_;
   QObject eventTarget_;  // lives on the UI thread: queued events for it run there
-  std::mutex mutex_;
-  std::condition_variable handedOver_;  // the UI thread waits here in ServeUntil
-  std::condition_variable ran_;         // workers wait here for their calls
-  std::deque<Pending*> queue_;
+  HandedOverCalls calls_;
 };
