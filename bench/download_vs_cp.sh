@@ -16,15 +16,7 @@ trap 'rm -rf "$work"' EXIT
 export QZ_SYSTEM_ROOT="$work/root" QZ_SPOOLER_BACKEND=embedded
 echo "load average at the start: $(cut -d' ' -f1-3 /proc/loadavg)"
 
-# Runs a command with its output in $work/out; sets wall and cpu (seconds).
-timed() {
-  local TIMEFORMAT='%R %U %S'
-  local times
-  times=$({ time "$@" >"$work/out" 2>&1; } 2>&1)
-  read -r wall user system <<<"$times"
-  cpu=$(awk -v u="$user" -v s="$system" 'BEGIN { print u + s }')
-}
-ms() { awk -v s="$1" 'BEGIN { printf "%d", s * 1000 }'; }
+source "$(dirname "$0")/timing.sh"
 
 for megabytes in 8 64; do
   "$road" --make "$work/fw$megabytes.qzf" "$megabytes"
@@ -45,7 +37,7 @@ for megabytes in 8 64; do
     awk -v r="$road_wall" -v e="$expand_wall" -v c="$cp_wall" -v rc="$road_cpu" -v ec="$expand_cpu" \
       'BEGIN { printf "%.3f %.3f %.3f\n", r / e, r / c, (ec > 0 ? rc / ec : 0) }' >>"$ratios"
   done
-  summary() { cut -d' ' -f"$1" "$ratios" | sort -n | awk '{ r[NR] = $1 } END { printf "best %.2f, median %.2f", r[1], r[int((NR + 1) / 2)] }'; }
+  summary() { ratio_summary "$ratios" "$1"; }
   echo "$megabytes MB package ($(stat -c %s "$packed") bytes compressed): download / (decode+write) wall $(summary 1), cpu $(summary 3); download / cp wall $(summary 2)"
 done
 echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"

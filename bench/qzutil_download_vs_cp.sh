@@ -3,7 +3,7 @@
 # (the embedded spooler, port LPT1: written to a file) against cp of the package's expanded data,
 # run by run, so that a machine shared with others still gives fair ratios. Wall time includes
 # the worker's one-second wait before it first asks after the job, as in the window; CPU time
-# (user + system) shows the work itself. Prints each run and the median of the ratios.
+# (user + system) shows the work itself. Prints each run and the best and the median of the ratios.
 # Usage: bench/qzutil_download_vs_cp.sh [build folder] [runs]
 set -euo pipefail
 build=$(realpath "${1:-"$(dirname "$0")/../build"}")
@@ -25,14 +25,7 @@ package="$work/FW64.QZF"
 } >"$package"
 "$build/cli/qzutil" package expand "$package" "$work/data.bin" >/dev/null
 
-timed() {
-  local TIMEFORMAT='%R %U %S'
-  local times
-  times=$({ time "$@" >"$work/out" 2>&1; } 2>&1)
-  read -r wall user system <<<"$times"
-  cpu=$(awk -v u="$user" -v s="$system" 'BEGIN { print u + s }')
-}
-ms() { awk -v s="$1" 'BEGIN { printf "%d", s * 1000 }'; }
+source "$(dirname "$0")/timing.sh"
 
 : >"$work/ratios"
 for run in $(seq "$runs"); do
@@ -46,6 +39,6 @@ for run in $(seq "$runs"); do
   awk -v qw="$q_wall" -v cw="$c_wall" -v qc="$q_cpu" -v cc="$c_cpu" \
     'BEGIN { printf "%.3f %.3f %.3f\n", qw / cw, (qw - 1) / cw, (cc > 0 ? qc / cc : 0) }' >>"$work/ratios"
 done
-median() { cut -d' ' -f"$1" "$work/ratios" | sort -n | awk '{ r[NR] = $1 } END { printf "%.2f", r[int((NR + 1) / 2)] }'; }
-echo "64 MB: qzutil download / cp: wall $(median 1), wall less the 1 s first poll $(median 2), cpu $(median 3) (medians of $runs runs)"
+summary() { ratio_summary "$work/ratios" "$1"; }
+echo "64 MB: qzutil download / cp over $runs runs: wall $(summary 1); wall less the 1 s first poll $(summary 2); cpu $(summary 3)"
 echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -16,15 +16,7 @@ cat "$work/job.bin" >/dev/null  # both read from the page cache
 "$spool" /dev/null >/dev/null  # installs the printer, untimed: the runs only print
 echo "load average at the start: $(cut -d' ' -f1-3 /proc/loadavg)"
 
-# Runs a command with its output in $work/out; sets wall and cpu (seconds).
-timed() {
-  local TIMEFORMAT='%R %U %S'
-  local times
-  times=$({ time "$@" >"$work/out" 2>&1; } 2>&1)
-  read -r wall user system <<<"$times"
-  cpu=$(awk -v u="$user" -v s="$system" 'BEGIN { print u + s }')
-}
-ms() { awk -v s="$1" 'BEGIN { printf "%d", s * 1000 }'; }
+source "$(dirname "$0")/timing.sh"
 
 ratios="$work/ratios"
 : >"$ratios"
@@ -38,6 +30,6 @@ for run in $(seq "$runs"); do
   awk -v s="$spool_wall" -v c="$wall" -v sc="$spool_cpu" -v cc="$cpu" \
     'BEGIN { printf "%.3f %.3f\n", s / c, (cc > 0 ? sc / cc : 0) }' >>"$ratios"
 done
-summary() { cut -d' ' -f"$1" "$ratios" | sort -n | awk '{ r[NR] = $1 } END { printf "best %.2f, median %.2f", r[1], r[int((NR + 1) / 2)] }'; }
+summary() { ratio_summary "$ratios" "$1"; }
 echo "spooler / cp over $runs runs: wall $(summary 1), cpu $(summary 2)"
 echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
