@@ -1,26 +1,14 @@
 #include "cli/ReplacedFile.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <utility>
 
 namespace cli {
 
-ReplacedFile::ReplacedFile(std::string targetHost) : target_(std::move(targetHost)) {
-  file_ = platform::CreateFileBeside(target_, &temporary_);
-  if (!file_.Valid()) {
-    error_ = errno;
-    temporary_.clear();
-  }
-}
-
-ReplacedFile::~ReplacedFile() {
-  if (temporary_.empty()) return;
-  file_.Close();
-  ::unlink(temporary_.c_str());
+ReplacedFile::ReplacedFile(std::string targetHost) : file_(std::move(targetHost)) {
+  if (!file_.Valid()) error_ = errno;
 }
 
 bool ReplacedFile::Failed() {
@@ -37,9 +25,7 @@ bool ReplacedFile::Commit() {
   if (error_ != 0) return false;
   const mode_t mask = ::umask(0);
   ::umask(mask);
-  if (::fchmod(file_.Get(), 0666 & ~mask) != 0 || !file_.Close()) return Failed();
-  if (std::rename(temporary_.c_str(), target_.c_str()) != 0) return Failed();
-  temporary_.clear();
+  if (::fchmod(file_.Get(), 0666 & ~mask) != 0 || !file_.Commit()) return Failed();
   return true;
 }
 

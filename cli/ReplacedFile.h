@@ -1,7 +1,6 @@
 // A file that qzutil writes for the person who runs it (an expanded package, a job of a dry run):
-// it replaces its target whole or not at all. The bytes go to a new file beside the target,
-// which takes the target's name only when every byte has been written; a file that is not
-// committed is removed. The file gets the mode a new file gets (0666 less the umask).
+// it replaces its target whole or not at all (platform::FileReplacement), keeps the first
+// failure's number for the message, and gets the mode a new file gets (0666 less the umask).
 #pragma once
 
 #include <cstddef>
@@ -15,7 +14,6 @@ class ReplacedFile {
  public:
   // Makes the new file beside `targetHost`; error() tells why when it could not.
   explicit ReplacedFile(std::string targetHost);
-  ~ReplacedFile();
   ReplacedFile(const ReplacedFile&) = delete;
   ReplacedFile& operator=(const ReplacedFile&) = delete;
 
@@ -30,9 +28,7 @@ class ReplacedFile {
  private:
   bool Failed();
 
-  const std::string target_;
-  std::string temporary_;
-  platform::HostFile file_;
+  platform::FileReplacement file_;
   int error_ = 0;
 };
 

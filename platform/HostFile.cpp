@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "platform/ErrorCodes.h"
@@ -71,6 +72,25 @@ HostFile OpenEmptiedForWriting(const std::string& hostPath, bool create) {
 HostFile CreateFileBeside(const std::string& hostPath, std::string* name) {
   *name = hostPath + ".~XXXXXX";
   return HostFile(::mkostemp(name->data(), O_CLOEXEC));
+}
+
+FileReplacement::FileReplacement(std::string targetHostPath) : target_(std::move(targetHostPath)) {
+  file_ = CreateFileBeside(target_, &temporary_);
+  if (!file_.Valid()) temporary_.clear();
+}
+
+FileReplacement::~FileReplacement() {
+  if (temporary_.empty()) return;
+  const int error = errno;  // a failure being reported keeps its number
+  file_.Close();
+  ::unlink(temporary_.c_str());
+  errno = error;
+}
+
+bool FileReplacement::Commit() {
+  if (!file_.Close() || ::rename(temporary_.c_str(), target_.c_str()) != 0) return false;
+  temporary_.clear();
+  return true;
 }
 
 bool WriteAll(int fd, const void* data, size_t size, WriteCall write) {

@@ -70,6 +70,30 @@ HostFile OpenEmptiedForWriting(const std::string& hostPath, bool create);
 // writing; `*name` receives its name. Never an existing file or a link: the name is new.
 HostFile CreateFileBeside(const std::string& hostPath, std::string* name);
 
+// A new file beside a target (made by CreateFileBeside) that takes the target's name only when it
+// is committed: a reader sees the old file or the whole new one, never a part. A file that is not
+// committed is removed with the object.
+class FileReplacement {
+ public:
+  // Invalid with errno set when the new file cannot be made.
+  explicit FileReplacement(std::string targetHostPath);
+  ~FileReplacement();
+  FileReplacement(const FileReplacement&) = delete;
+  FileReplacement& operator=(const FileReplacement&) = delete;
+
+  bool Valid() const { return file_.Valid(); }
+  // The new file's descriptor, to write it and set its attributes.
+  int Get() const { return file_.Get(); }
+  // Closes the new file and renames it over the target. False with errno set on a failure; the
+  // target is then as it was.
+  bool Commit();
+
+ private:
+  const std::string target_;
+  std::string temporary_;  // empty once committed
+  HostFile file_;
+};
+
 // The system call that WriteAll uses; a test passes a double of write(2).
 using WriteCall = ssize_t (*)(int fd, const void* data, size_t size);
 

@@ -56,25 +56,12 @@ void RemoveLeftovers(const std::string& target) {
 bool ReplaceContent(const FolderLock& folder, const std::string& hostPath,
                     const std::string& content, Durability durability) {
   const bool durable = durability == Durability::kPowerLoss;
-  std::string temp;
-  HostFile file = CreateFileBeside(hostPath, &temp);
+  FileReplacement file(hostPath);
   if (!file.Valid()) return Fail(ErrorFromErrno(errno));
   ::fchmod(file.Get(), 0644);
-  bool ok = WriteAll(file.Get(), content.data(), content.size()) &&
-            (!durable || ::fdatasync(file.Get()) == 0);
-  int error = errno;
-  if (!file.Close() && ok) {
-    ok = false;
-    error = errno;
-  }
-  if (ok && ::rename(temp.c_str(), hostPath.c_str()) != 0) {
-    ok = false;
-    error = errno;
-  }
-  if (!ok) {
-    ::unlink(temp.c_str());
-    return Fail(ErrorFromErrno(error));
-  }
+  const bool ok = WriteAll(file.Get(), content.data(), content.size()) &&
+                  (!durable || ::fdatasync(file.Get()) == 0) && file.Commit();
+  if (!ok) return Fail(ErrorFromErrno(errno));
   if (durable) ::fsync(folder.Folder());
   return true;
 }

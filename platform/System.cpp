@@ -56,8 +56,7 @@ std::string FolderOf(const std::string& hostPath) {
 bool CopyContent(const std::string& from, const struct stat& source, const std::string& to) {
   const HostFile in = OpenForReading(from);
   if (!in.Valid()) return Fail(ErrorFromErrno(errno));
-  std::string temp;
-  HostFile out = CreateFileBeside(to, &temp);
+  FileReplacement out(to);
   if (!out.Valid()) return Fail(errno == ENOENT ? kErrorPathNotFound : ErrorFromErrno(errno));
   char buffer[65536];
   bool ok = true;
@@ -66,22 +65,11 @@ bool CopyContent(const std::string& from, const struct stat& source, const std::
     ok = n >= 0 && WriteAll(out.Get(), buffer, static_cast<size_t>(n));
     if (n <= 0 || !ok) break;
   }
-  int error = errno;
+  if (!ok) return Fail(ErrorFromErrno(errno));
   ::fchmod(out.Get(), source.st_mode & 0777);
   const struct timespec times[2] = {source.st_atim, source.st_mtim};
   ::futimens(out.Get(), times);
-  if (!out.Close() && ok) {
-    ok = false;
-    error = errno;
-  }
-  if (ok && ::rename(temp.c_str(), to.c_str()) != 0) {
-    ok = false;
-    error = errno;
-  }
-  if (!ok) {
-    ::unlink(temp.c_str());
-    return Fail(ErrorFromErrno(error));
-  }
+  if (!out.Commit()) return Fail(ErrorFromErrno(errno));
   return true;
 }
 
