@@ -59,9 +59,14 @@ TEST(System, Folders) {
 
 TEST(System, TempFileNamesAreUniqueAndCreated) {
   TempRoot root;
+  // Before the names below are made: one of them may happen to take the given number.
+  std::string name;
+  EXPECT_EQ(system().GetTempFileName("C:\\TEMP", "dwn", 0x1A2B, &name), 0x1A2Bu);
+  EXPECT_EQ(name, "C:\\TEMP\\dwn1A2B.TMP");
+  EXPECT_FALSE(FileExists(platform::HostPath(name)));  // a given number only forms the name
+  EXPECT_EQ(system().GetTempFileName("C:\\MISSING", "dwn", 0, &name), 0u);
   std::set<std::string> names;
   for (int i = 0; i < 300; ++i) {
-    std::string name;
     const uint32_t number = system().GetTempFileName(system().GetTempPath(), "dwnload", 0, &name);
     ASSERT_NE(number, 0u);
     ASSERT_EQ(name.rfind("C:\\TEMP\\dwn", 0), 0u) << name;
@@ -70,11 +75,6 @@ TEST(System, TempFileNamesAreUniqueAndCreated) {
     EXPECT_EQ(ReadFile(platform::HostPath(name)), "");
     EXPECT_TRUE(FileExists(platform::HostPath(name)));
   }
-  std::string name;
-  EXPECT_EQ(system().GetTempFileName("C:\\TEMP", "dwn", 0x1A2B, &name), 0x1A2Bu);
-  EXPECT_EQ(name, "C:\\TEMP\\dwn1A2B.TMP");
-  EXPECT_FALSE(FileExists(platform::HostPath(name)));  // a given number only forms the name
-  EXPECT_EQ(system().GetTempFileName("C:\\MISSING", "dwn", 0, &name), 0u);
 }
 
 TEST(System, TempFileNamesAreUniqueAcrossProcesses) {
