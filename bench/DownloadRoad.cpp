@@ -21,8 +21,8 @@
 
 #include "bench/BenchPrinter.h"
 #include "platform/System.h"
-#include "updater/Dwndoc.h"
-#include "updater/Prnthred.h"
+#include "updater/core/FirmwarePackage.h"
+#include "updater/core/DownloadWorker.h"
 
 namespace {
 

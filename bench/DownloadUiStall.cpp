@@ -26,8 +26,8 @@
 #include "bench/BenchPrinter.h"
 #include "classlib/qt/QtThreadDispatcher.h"
 #include "platform/System.h"
-#include "updater/Dwndoc.h"
-#include "updater/PrnviewForm.h"
+#include "updater/core/FirmwarePackage.h"
+#include "updater/qt/ProgressDialogForm.h"
 
 namespace {
 

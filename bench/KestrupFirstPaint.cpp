@@ -11,8 +11,8 @@
 
 #include "classlib/TApplication.h"
 #include "classlib/qt/QtMessageBoxHost.h"
-#include "updater/Unit1Form.h"
-#include "updater/UpdaterStrings.h"
+#include "updater/qt/MainWindowForm.h"
+#include "updater/core/UpdaterStrings.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 
 #include "bench/KestrupQueues.h"
 #include "classlib/TApplication.h"
-#include "updater/Unit1.h"
-#include "updater/Unit1Form.h"
-#include "updater/UpdaterStrings.h"
+#include "updater/core/MainWindow.h"
+#include "updater/qt/MainWindowForm.h"
+#include "updater/core/UpdaterStrings.h"
 
 namespace {
 

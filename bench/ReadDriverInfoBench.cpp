@@ -8,8 +8,8 @@
 
 #include "platform/SystemRoot.h"
 #include "platform/spooler/Spooler.h"
-#include "setuplib/Globals.h"
-#include "setuplib/SetupIniInstall.h"
+#include "setuplib/core/Globals.h"
+#include "setuplib/core/SetupIniInstall.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "classlib/MessageBox.h"
 #include "platform/ServiceSlot.h"
-#include "updater/DlgMsg.h"
+#include "updater/core/MessageDialog.h"
 
 namespace cli {
 

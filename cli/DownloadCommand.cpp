@@ -32,7 +32,7 @@
 #include "cli/TerminalText.h"
 #include "platform/HostFile.h"
 #include "platform/SystemRoot.h"
-#include "updater/Unit1Download.h"
+#include "updater/core/DownloadCommand.h"
 
 namespace cli {
 namespace {

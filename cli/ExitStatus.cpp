@@ -1,7 +1,7 @@
 #include "cli/ExitStatus.h"
 
-#include "updater/Dwndoc.h"
-#include "updater/Prnthred.h"
+#include "updater/core/FirmwarePackage.h"
+#include "updater/core/DownloadWorker.h"
 
 namespace cli {
 

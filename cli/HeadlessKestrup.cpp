@@ -5,7 +5,7 @@
 
 #include "classlib/TApplication.h"
 #include "platform/CodePage.h"
-#include "updater/UpdaterStrings.h"
+#include "updater/core/UpdaterStrings.h"
 
 namespace cli {
 namespace {

@@ -9,8 +9,8 @@
 
 #include <string>
 
-#include "updater/MainWindowView.h"
-#include "updater/Unit1.h"
+#include "updater/core/MainWindowView.h"
+#include "updater/core/MainWindow.h"
 
 namespace cli {
 

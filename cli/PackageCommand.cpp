@@ -16,8 +16,8 @@
 #include "cli/PackageOpening.h"
 #include "cli/TerminalText.h"
 #include "platform/SystemRoot.h"
-#include "updater/Dwndoc.h"
-#include "updater/Unit1.h"
+#include "updater/core/FirmwarePackage.h"
+#include "updater/core/MainWindow.h"
 
 namespace cli {
 namespace {

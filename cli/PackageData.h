@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "updater/Dwndoc.h"
+#include "updater/core/FirmwarePackage.h"
 
 namespace cli {
 

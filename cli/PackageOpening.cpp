@@ -10,7 +10,7 @@
 #include "cli/TerminalText.h"
 #include "platform/HostFile.h"
 #include "platform/SystemRoot.h"
-#include "updater/Dwndoc.h"
+#include "updater/core/FirmwarePackage.h"
 
 namespace cli {
 

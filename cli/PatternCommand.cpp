@@ -4,7 +4,7 @@
 #include "cli/Command.h"
 #include "cli/ExitStatus.h"
 #include "cli/WizardJob.h"
-#include "wizard/RegistrationJob.h"
+#include "wizard/core/RegistrationJob.h"
 
 namespace cli {
 namespace {

@@ -9,8 +9,8 @@
 #include "cli/TerminalText.h"
 #include "cli/WizardJob.h"
 #include "cli/WizardValues.h"
-#include "wizard/DriverRecords.h"
-#include "wizard/RegistrationJob.h"
+#include "wizard/core/DriverRecords.h"
+#include "wizard/core/RegistrationJob.h"
 
 namespace cli {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "cli/TerminalDispatcher.h"
-#include "updater/Prnview.h"
+#include "updater/core/ProgressDialog.h"
 
 namespace cli {
 

@@ -8,8 +8,8 @@
 #include "cli/TerminalText.h"
 #include "platform/CodePage.h"
 #include "platform/spooler/Spooler.h"
-#include "wizard/PrinterChoice.h"
-#include "wizard/WizardStrings.h"
+#include "wizard/core/PrinterChoice.h"
+#include "wizard/core/WizardStrings.h"
 
 namespace cli {
 namespace {

@@ -3,10 +3,10 @@
 #include "cli/ExitStatus.h"
 #include "cli/TerminalText.h"
 #include "cli/WizardPrinter.h"
-#include "wizard/CorrectionStepping.h"
-#include "wizard/DriverRecords.h"
-#include "wizard/OffsetChecks.h"
-#include "wizard/OffsetKeyFilter.h"
+#include "wizard/core/CorrectionStepping.h"
+#include "wizard/core/DriverRecords.h"
+#include "wizard/core/OffsetChecks.h"
+#include "wizard/core/OffsetKeyFilter.h"
 
 namespace cli {
 namespace {

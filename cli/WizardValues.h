@@ -12,7 +12,7 @@
 #include <string>
 
 #include "cli/Output.h"
-#include "wizard/RegistrationJob.h"
+#include "wizard/core/RegistrationJob.h"
 
 namespace cli {
 

@@ -3,8 +3,10 @@
 layer that stays free of Qt reaches a Qt header.
 
 The layers, lowest first: platform/ (its root files, then its service folders), classlib/,
-classlib/qt/, the programs (updater/, wizard/, setuplib/), cli/. Tests, benchmarks and fuzzers
-may include anything. Within platform/ the modules of one folder must not include each other in
+classlib/qt/, the programs (updater/, wizard/, setuplib/), cli/. Each program has two rooms: core/
+(its logic, free of Qt, never including its qt/) and qt/ (its forms, start and Qt hosts); its other
+folders (tools, the setup library's runner) are checked as the program itself. Tests, benchmarks and
+fuzzers may include anything. Within platform/ the modules of one folder must not include each other in
 a circle."""
 
 import os
@@ -21,17 +23,21 @@ PLATFORM_SERVICES = ["errors", "lz", "registry", "services", "setupapi", "spoole
 SERVICE_USES = {"spooler": ["services"], "setupapi": [], "version": [], "services": [],
                 "registry": [], "lz": [], "errors": []}
 PROGRAMS = ["updater", "wizard", "setuplib"]
+CORES = [f"{p}/core" for p in PROGRAMS]
 PLATFORM_ALL = ["platform"] + [f"platform/{s}" for s in PLATFORM_SERVICES]
 
 ALLOWED = {"platform": ["platform"], "classlib": PLATFORM_ALL + ["classlib"],
            "classlib/qt": PLATFORM_ALL + ["classlib", "classlib/qt"],
-           "cli": PLATFORM_ALL + ["classlib", "cli"] + PROGRAMS}
+           "cli": PLATFORM_ALL + ["classlib", "cli"] + PROGRAMS + CORES}
 for service, uses in SERVICE_USES.items():
     ALLOWED[f"platform/{service}"] = ["platform", f"platform/{service}"] + [
         f"platform/{u}" for u in uses]
 for program in PROGRAMS:
-    ALLOWED[program] = PLATFORM_ALL + ["classlib", "classlib/qt", program]
-QT_FREE = ["platform", "classlib", "cli"] + [f"platform/{s}" for s in PLATFORM_SERVICES]
+    rooms = [program, f"{program}/core", f"{program}/qt"]
+    ALLOWED[f"{program}/core"] = PLATFORM_ALL + ["classlib", f"{program}/core"]
+    ALLOWED[f"{program}/qt"] = PLATFORM_ALL + ["classlib", "classlib/qt"] + rooms
+    ALLOWED[program] = PLATFORM_ALL + ["classlib", "classlib/qt"] + rooms
+QT_FREE = ["platform", "classlib", "cli"] + [f"platform/{s}" for s in PLATFORM_SERVICES] + CORES
 CHECKED = sorted(ALLOWED, key=len, reverse=True)
 
 

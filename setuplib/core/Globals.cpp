@@ -1,4 +1,4 @@
-#include "setuplib/Globals.h"
+#include "setuplib/core/Globals.h"
 
 #include <dlfcn.h>
 

@@ -1,4 +1,4 @@
-#include "setuplib/InfInstall.h"
+#include "setuplib/core/InfInstall.h"
 
 #include <vector>
 
@@ -9,15 +9,15 @@
 #include "platform/SystemRoot.h"
 #include "platform/spooler/SettingsChange.h"
 #include "platform/spooler/Spooler.h"
-#include "setuplib/Exports.h"
-#include "setuplib/Globals.h"
-#include "setuplib/InfReading.h"
-#include "setuplib/ModelDialog.h"
-#include "setuplib/OsVersion.h"
-#include "setuplib/QueueSetup.h"
-#include "setuplib/SetupFiles.h"
-#include "setuplib/SpoolerControl.h"
-#include "setuplib/SystemErrorBox.h"
+#include "setuplib/core/Exports.h"
+#include "setuplib/core/Globals.h"
+#include "setuplib/core/InfReading.h"
+#include "setuplib/core/ModelDialog.h"
+#include "setuplib/core/OsVersion.h"
+#include "setuplib/core/QueueSetup.h"
+#include "setuplib/core/SetupFiles.h"
+#include "setuplib/core/SpoolerControl.h"
+#include "setuplib/core/SystemErrorBox.h"
 
 namespace {
 

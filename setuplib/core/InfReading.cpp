@@ -1,4 +1,4 @@
-#include "setuplib/InfReading.h"
+#include "setuplib/core/InfReading.h"
 
 #include "platform/ErrorCodes.h"
 #include "platform/setupapi/SetupApi.h"

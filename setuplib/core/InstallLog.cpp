@@ -1,7 +1,7 @@
-#include "setuplib/InstallLog.h"
+#include "setuplib/core/InstallLog.h"
 
 #include "platform/Profile.h"
-#include "setuplib/Globals.h"
+#include "setuplib/core/Globals.h"
 
 namespace {
 constexpr const char* kLogSection = "BRAXO";

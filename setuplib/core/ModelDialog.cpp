@@ -1,7 +1,7 @@
-#include "setuplib/ModelDialog.h"
+#include "setuplib/core/ModelDialog.h"
 
-#include "setuplib/Globals.h"
-#include "setuplib/InfReading.h"
+#include "setuplib/core/Globals.h"
+#include "setuplib/core/InfReading.h"
 
 namespace {
 

@@ -43,6 +43,6 @@ class ModelDialogHost {
 };
 
 // The host in use. Its production implementation cannot show the dialog (it returns -1); the
-// library's Qt layer puts its own host in the slot (setuplib/QtHosts.cpp), a test a scripted one.
+// library's Qt layer puts its own host in the slot (setuplib/qt/QtHosts.cpp), a test a scripted one.
 platform::ServiceSlot<ModelDialogHost>& ModelDialogHostSlot();
 inline ModelDialogHost& ModelDialogs() { return ModelDialogHostSlot().Get(); }

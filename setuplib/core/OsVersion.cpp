@@ -1,4 +1,4 @@
-#include "setuplib/OsVersion.h"
+#include "setuplib/core/OsVersion.h"
 
 #include "platform/System.h"
 #include "platform/spooler/Spooler.h"

@@ -1,4 +1,4 @@
-#include "setuplib/QueueSetup.h"
+#include "setuplib/core/QueueSetup.h"
 
 #include <cstdio>
 

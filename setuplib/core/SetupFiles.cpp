@@ -1,4 +1,4 @@
-#include "setuplib/SetupFiles.h"
+#include "setuplib/core/SetupFiles.h"
 
 #include "platform/CodePage.h"
 #include "platform/ErrorCodes.h"
@@ -8,7 +8,7 @@
 #include "platform/SystemRoot.h"
 #include "platform/registry/Registry.h"
 #include "platform/spooler/Spooler.h"
-#include "setuplib/InstallLog.h"
+#include "setuplib/core/InstallLog.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "setuplib/SetupIniInstall.h"
+#include "setuplib/core/SetupIniInstall.h"
 
 #include <vector>
 
@@ -7,12 +7,12 @@
 #include "platform/Profile.h"
 #include "platform/System.h"
 #include "platform/version/VersionLibrary.h"
-#include "setuplib/Exports.h"
-#include "setuplib/Globals.h"
-#include "setuplib/InstallLog.h"
-#include "setuplib/OsVersion.h"
-#include "setuplib/QueueSetup.h"
-#include "setuplib/SetupFiles.h"
+#include "setuplib/core/Exports.h"
+#include "setuplib/core/Globals.h"
+#include "setuplib/core/InstallLog.h"
+#include "setuplib/core/OsVersion.h"
+#include "setuplib/core/QueueSetup.h"
+#include "setuplib/core/SetupFiles.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "setuplib/SpoolerControl.h"
+#include "setuplib/core/SpoolerControl.h"
 
 #include "platform/ErrorCodes.h"
 #include "platform/LastError.h"

@@ -1,4 +1,4 @@
-#include "setuplib/SystemErrorBox.h"
+#include "setuplib/core/SystemErrorBox.h"
 
 #include <cstdio>
 #include <string>

@@ -1,4 +1,4 @@
-#include "setuplib/ModelDialogForm.h"
+#include "setuplib/qt/ModelDialogForm.h"
 
 #include <QCloseEvent>
 #include <QFontMetrics>

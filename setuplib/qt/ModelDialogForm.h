@@ -5,7 +5,7 @@
 
 #include <QDialog>
 
-#include "setuplib/ModelDialog.h"
+#include "setuplib/core/ModelDialog.h"
 
 class QLabel;
 class QListWidget;

@@ -3,7 +3,7 @@
 // application only when it first shows something, and answers without a window when no display
 // can be opened.
 #include "classlib/qt/QtMessageBoxHost.h"
-#include "setuplib/ModelDialogForm.h"
+#include "setuplib/qt/ModelDialogForm.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "tests/cli/QzutilProcess.h"
 #include "tests/support/TempRoot.h"
 #include "tests/support/TestPrinters.h"
-#include "wizard/RegistrationJob.h"
+#include "wizard/core/RegistrationJob.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "tests/cli/QzutilProcess.h"
 #include "tests/support/TempRoot.h"
 #include "tests/support/TestPrinters.h"
-#include "updater/UpdaterStrings.h"
+#include "updater/core/UpdaterStrings.h"
 
 namespace {
 

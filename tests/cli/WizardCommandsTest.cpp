@@ -15,7 +15,7 @@
 #include "tests/support/TempRoot.h"
 #include "tests/support/TestPrinters.h"
 #include "tests/wizard/RegistrationCases.h"
-#include "wizard/RegistrationJob.h"
+#include "wizard/core/RegistrationJob.h"
 
 namespace {
 

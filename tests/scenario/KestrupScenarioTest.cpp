@@ -15,9 +15,9 @@
 #include "tests/support/DownloadJobs.h"
 #include "tests/support/TempRoot.h"
 #include "tests/support/TestPrinters.h"
-#include "updater/DlgMsg.h"
-#include "updater/DlgMsgForm.h"
-#include "updater/KestrupProgram.h"
+#include "updater/core/MessageDialog.h"
+#include "updater/qt/MessageDialogForm.h"
+#include "updater/qt/KestrupProgram.h"
 
 namespace {
 

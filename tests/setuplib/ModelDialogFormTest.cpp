@@ -1,4 +1,4 @@
-#include "setuplib/ModelDialogForm.h"
+#include "setuplib/qt/ModelDialogForm.h"
 
 #include <QApplication>
 #include <QFontInfo>
@@ -9,7 +9,7 @@
 #include <QtTest>
 #include <functional>
 
-#include "setuplib/Globals.h"
+#include "setuplib/core/Globals.h"
 
 namespace {
 

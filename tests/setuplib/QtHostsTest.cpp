@@ -7,8 +7,8 @@
 #include <cstdlib>
 
 #include "classlib/qt/QtMessageBoxHost.h"
-#include "setuplib/Globals.h"
-#include "setuplib/ModelDialogForm.h"
+#include "setuplib/core/Globals.h"
+#include "setuplib/qt/ModelDialogForm.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "setuplib/ModelDialog.h"
+#include "setuplib/core/ModelDialog.h"
 
 namespace testsupport {
 

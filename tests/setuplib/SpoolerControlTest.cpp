@@ -1,4 +1,4 @@
-#include "setuplib/SpoolerControl.h"
+#include "setuplib/core/SpoolerControl.h"
 
 #include <gtest/gtest.h>
 

@@ -17,8 +17,8 @@
 #include "tests/updater/MainWindowFixture.h"
 #include "tests/updater/ScriptedMessageDialog.h"
 #include "tests/updater/WorkerGate.h"
-#include "updater/PrnviewForm.h"
-#include "updater/Unit1Download.h"
+#include "updater/qt/ProgressDialogForm.h"
+#include "updater/core/DownloadCommand.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "updater/Prnthred.h"
+#include "updater/core/DownloadWorker.h"
 
 #include <dirent.h>
 #include <signal.h>

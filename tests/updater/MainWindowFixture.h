@@ -16,8 +16,8 @@
 #include "tests/support/TempRoot.h"
 #include "tests/support/TestPrinters.h"
 #include "tests/updater/RecordingMainView.h"
-#include "updater/Unit1.h"
-#include "updater/UpdaterStrings.h"
+#include "updater/core/MainWindow.h"
+#include "updater/core/UpdaterStrings.h"
 
 namespace testsupport {
 

@@ -1,4 +1,4 @@
-#include "updater/Unit1Form.h"
+#include "updater/qt/MainWindowForm.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,7 +25,7 @@
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/TempRoot.h"
 #include "tests/support/TestPrinters.h"
-#include "updater/UpdaterStrings.h"
+#include "updater/core/UpdaterStrings.h"
 
 namespace {
 
@@ -303,4 +303,4 @@ class Unit1FormTest : public QObject {
 };
 
 QTEST_MAIN(Unit1FormTest)
-#include "Unit1FormTest.moc"
+#include "MainWindowFormTest.moc"

@@ -1,4 +1,4 @@
-#include "updater/DlgMsgForm.h"
+#include "updater/qt/MessageDialogForm.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -187,4 +187,4 @@ int main(int argc, char** argv) {
   return QTest::qExec(&test, argc, argv);
 }
 
-#include "DlgMsgFormTest.moc"
+#include "MessageDialogFormTest.moc"

@@ -1,4 +1,4 @@
-#include "updater/DlgMsg.h"
+#include "updater/core/MessageDialog.h"
 
 #include <gtest/gtest.h>
 

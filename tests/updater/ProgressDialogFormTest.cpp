@@ -1,4 +1,4 @@
-#include "updater/PrnviewForm.h"
+#include "updater/qt/ProgressDialogForm.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -236,4 +236,4 @@ class PrnviewFormTest : public QObject {
 };
 
 QTEST_MAIN(PrnviewFormTest)
-#include "PrnviewFormTest.moc"
+#include "ProgressDialogFormTest.moc"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "tests/support/TempRoot.h"
-#include "updater/MainWindowView.h"
+#include "updater/core/MainWindowView.h"
 
 namespace testsupport {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "updater/DlgMsg.h"
+#include "updater/core/MessageDialog.h"
 
 namespace testsupport {
 

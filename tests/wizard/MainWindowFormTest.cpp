@@ -16,12 +16,12 @@
 #include "platform/spooler/Spooler.h"
 #include "tests/support/TempRoot.h"
 #include "tests/support/TestPrinters.h"
-#include "wizard/FrmmainwForm.h"
-#include "wizard/Frmstep1.h"
-#include "wizard/Frmstep2.h"
-#include "wizard/Frmstep3.h"
-#include "wizard/Frmstep4.h"
-#include "wizard/Frmstep6.h"
+#include "wizard/qt/MainWindowForm.h"
+#include "wizard/qt/IntroPageForm.h"
+#include "wizard/qt/PrinterPageForm.h"
+#include "wizard/qt/AdjustmentPageForm.h"
+#include "wizard/qt/OffsetPagesForm.h"
+#include "wizard/qt/ConfirmationPageForm.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The checks of an offset page on Next: order, messages and the field that gets the focus.
-#include "wizard/OffsetChecks.h"
+#include "wizard/core/OffsetChecks.h"
 
 #include <gtest/gtest.h>
 

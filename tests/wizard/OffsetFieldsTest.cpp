@@ -2,9 +2,9 @@
 // a correction field, and the number form the wizard writes.
 #include <gtest/gtest.h>
 
-#include "wizard/CorrectionStepping.h"
-#include "wizard/OffsetKeyFilter.h"
-#include "wizard/ValueText.h"
+#include "wizard/core/CorrectionStepping.h"
+#include "wizard/core/OffsetKeyFilter.h"
+#include "wizard/core/ValueText.h"
 
 namespace {
 

@@ -25,12 +25,12 @@
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/TempRoot.h"
 #include "tests/support/TestPrinters.h"
-#include "wizard/Frmstep2.h"
-#include "wizard/Frmstep4.h"
-#include "wizard/Frmstep6.h"
-#include "wizard/ProgramEnd.h"
-#include "wizard/UpDown.h"
-#include "wizard/WizardStrings.h"
+#include "wizard/qt/PrinterPageForm.h"
+#include "wizard/qt/OffsetPagesForm.h"
+#include "wizard/qt/ConfirmationPageForm.h"
+#include "wizard/qt/ProgramEnd.h"
+#include "wizard/qt/UpDown.h"
+#include "wizard/core/WizardStrings.h"
 
 namespace {
 

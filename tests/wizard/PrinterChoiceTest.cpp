@@ -1,5 +1,5 @@
 // The printer page's lists and choice on the embedded spooler.
-#include "wizard/PrinterChoice.h"
+#include "wizard/core/PrinterChoice.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/TempRoot.h"
 #include "tests/support/TestPrinters.h"
-#include "wizard/WizardStrings.h"
+#include "wizard/core/WizardStrings.h"
 
 namespace {
 

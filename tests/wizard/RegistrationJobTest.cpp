@@ -1,4 +1,4 @@
-#include "wizard/RegistrationJob.h"
+#include "wizard/core/RegistrationJob.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/TempRoot.h"
 #include "tests/support/TestPrinters.h"
-#include "wizard/WizardStrings.h"
+#include "wizard/core/WizardStrings.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The sheet's geometry against the marker, and the scroll animation towards each band.
-#include "wizard/SampleSheet.h"
+#include "wizard/core/SampleSheet.h"
 
 #include <gtest/gtest.h>
 

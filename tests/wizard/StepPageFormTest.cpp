@@ -10,11 +10,11 @@
 #include "classlib/TApplication.h"
 #include "platform/CodePage.h"
 #include "tests/support/ScriptedHelp.h"
-#include "wizard/Frmstep0Form.h"
-#include "wizard/Frmstep1.h"
-#include "wizard/Frmstep3.h"
-#include "wizard/Frmstep4.h"
-#include "wizard/WizardStrings.h"
+#include "wizard/qt/StepPageForm.h"
+#include "wizard/qt/IntroPageForm.h"
+#include "wizard/qt/AdjustmentPageForm.h"
+#include "wizard/qt/OffsetPagesForm.h"
+#include "wizard/core/WizardStrings.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/CodePage.h"
-#include "wizard/Frmstep0.h"
-#include "wizard/ValueText.h"
-#include "wizard/WizardStrings.h"
+#include "wizard/core/StepPage.h"
+#include "wizard/core/ValueText.h"
+#include "wizard/core/WizardStrings.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "wizard/Frmmainw.h"
+#include "wizard/core/WizardDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@
 #include "tests/support/TempRoot.h"
 #include "tests/support/TestPrinters.h"
 #include "tests/wizard/RegistrationCases.h"
-#include "wizard/WizardStrings.h"
+#include "wizard/core/WizardStrings.h"
 
 namespace {
 

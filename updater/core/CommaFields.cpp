@@ -1,4 +1,4 @@
-#include "updater/CommaFields.h"
+#include "updater/core/CommaFields.h"
 
 std::vector<std::string> CommaFields(const std::string& text) {
   std::vector<std::string> fields;

@@ -5,16 +5,16 @@
 // The selected row is looked up anew after every box: the printer list may be rebuilt while a
 // box is open. The message box dialog and the progress dialog are the program's (DlgMsgBox,
 // frmPrntView); the command does nothing without them.
-#include "updater/Unit1Download.h"
+#include "updater/core/DownloadCommand.h"
 
 #include <cstdlib>
 #include <optional>
 
 #include "classlib/MessageBox.h"
 #include "platform/CodePage.h"
-#include "updater/DlgMsg.h"
-#include "updater/Prnview.h"
-#include "updater/UpdaterStrings.h"
+#include "updater/core/MessageDialog.h"
+#include "updater/core/ProgressDialog.h"
+#include "updater/core/UpdaterStrings.h"
 
 namespace {
 

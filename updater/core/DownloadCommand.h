@@ -2,8 +2,8 @@
 // reads when it starts, and the status it writes at its end (always on the UI thread).
 #pragma once
 
-#include "updater/Prnthred.h"
-#include "updater/Unit1.h"
+#include "updater/core/DownloadWorker.h"
+#include "updater/core/MainWindow.h"
 
 class TMainWindowDownloadHost : public TDownloadHost {
  public:

@@ -20,7 +20,7 @@
 #include <string>
 
 #include "classlib/TThread.h"
-#include "updater/Dwndoc.h"
+#include "updater/core/FirmwarePackage.h"
 
 // The data length does not fit the download command.
 inline constexpr uint16_t kStatusTooLarge = 20;

@@ -1,4 +1,4 @@
-#include "updater/Dwndoc.h"
+#include "updater/core/FirmwarePackage.h"
 
 #include <fcntl.h>
 

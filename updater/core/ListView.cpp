@@ -1,4 +1,4 @@
-#include "updater/ListView.h"
+#include "updater/core/ListView.h"
 
 #include <algorithm>
 #include <numeric>

@@ -1,4 +1,4 @@
-#include "updater/Unit1.h"
+#include "updater/core/MainWindow.h"
 
 #include <cctype>
 
@@ -7,7 +7,7 @@
 #include "classlib/TApplication.h"
 #include "platform/CodePage.h"
 #include "platform/System.h"
-#include "updater/UpdaterStrings.h"
+#include "updater/core/UpdaterStrings.h"
 
 int32_t MessagesEnabled = 1;
 TfrmMain* frmMain = nullptr;

@@ -1,13 +1,13 @@
 // The updater's main window, TfrmMain, as logic: the state a download reads (the package, the
 // chosen queue, the switches), the printer list and its driver table, the settings and the
 // download log, the command line, the automatic mode and the two kinds of message box. The window
-// itself is a Qt form (updater/Unit1Form.h) that shows this state through TMainWindowView and
+// itself is a Qt form (updater/qt/MainWindowForm.h) that shows this state through TMainWindowView and
 // calls the handlers below on the person's actions; a test drives the same handlers with no
 // window.
 //
 // The handlers take no sender: none of them uses it. The members are grouped by where they are
-// defined: Unit1.cpp (the window), PrinterList.cpp (the printer list), Unit1Settings.cpp (the
-// settings and the log), Unit1Download.cpp (the download command).
+// defined: MainWindow.cpp (the window), MainWindowPrinters.cpp (the printer list), MainWindowSettings.cpp (the
+// settings and the log), DownloadCommand.cpp (the download command).
 //
 // Chosen here: the icons of the list live in the image list object (TImageList) rather than in
 // icon handles of the window; the queue name is a string of any length.
@@ -24,9 +24,9 @@
 
 #include "classlib/TIniFile.h"
 #include "platform/spooler/Spooler.h"
-#include "updater/Dwndoc.h"
-#include "updater/ListView.h"
-#include "updater/MainWindowView.h"
+#include "updater/core/FirmwarePackage.h"
+#include "updater/core/ListView.h"
+#include "updater/core/MainWindowView.h"
 
 // The optional message boxes are shown while this is 1 (setting "ShowMessage", switch /NM).
 extern int32_t MessagesEnabled;
@@ -93,7 +93,7 @@ class TfrmMain {
   TfrmMain(const TfrmMain&) = delete;
   TfrmMain& operator=(const TfrmMain&) = delete;
 
-  // --- the window (Unit1.cpp) ---
+  // --- the window (MainWindow.cpp) ---
   void FormCreate();
   // True: the window may close (it always may).
   bool FormCloseQuery();
@@ -115,12 +115,12 @@ class TfrmMain {
   int MessageBoxOptional(const std::string& text, uint16_t style, uint16_t helpContext);
   int MessageBoxAlways(const std::string& text, uint16_t style, uint16_t helpContext);
 
-  // --- the download command (Unit1Download.cpp) ---
+  // --- the download command (DownloadCommand.cpp) ---
   void ExecDownload();
   // The first fitness warning that holds for the row, if any.
   std::optional<TDownloadWarning> DownloadWarning(const TListItem& row) const;
 
-  // --- the printer list (PrinterList.cpp) ---
+  // --- the printer list (MainWindowPrinters.cpp) ---
   void lstvwPrintersPaint();
   void lstvwPrintersChange(const TListItem& item);
   // False when the driver table cannot be seeded (the application is then ending).
@@ -132,7 +132,7 @@ class TfrmMain {
   TDimReasons DimReasons(const TListItem& row) const;
   void RegisterPackagePrinters(const std::string& packageFileName, const TStringList& entries);
 
-  // --- settings and log (Unit1Settings.cpp) ---
+  // --- settings and log (MainWindowSettings.cpp) ---
   void OpenSettingsFile();
   void LoadSettings();
   void SaveSettings();

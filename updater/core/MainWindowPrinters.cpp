@@ -24,9 +24,9 @@
 #include "platform/System.h"
 #include "platform/SystemRoot.h"
 #include "platform/spooler/Spooler.h"
-#include "updater/CommaFields.h"
-#include "updater/Unit1.h"
-#include "updater/UpdaterStrings.h"
+#include "updater/core/CommaFields.h"
+#include "updater/core/MainWindow.h"
+#include "updater/core/UpdaterStrings.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <ctime>
 
 #include "platform/CodePage.h"
-#include "updater/CommaFields.h"
-#include "updater/Unit1.h"
-#include "updater/UpdaterStrings.h"
+#include "updater/core/CommaFields.h"
+#include "updater/core/MainWindow.h"
+#include "updater/core/UpdaterStrings.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "updater/Prnview.h"
+#include "updater/core/ProgressDialog.h"
 
 #include "platform/CodePage.h"
 

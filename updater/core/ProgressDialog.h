@@ -15,7 +15,7 @@
 #include <memory>
 #include <string>
 
-#include "updater/Prnthred.h"
+#include "updater/core/DownloadWorker.h"
 
 // The dialog's controls as its behaviour sets them (on the UI thread; texts in code page 932).
 class TPrntViewControls {

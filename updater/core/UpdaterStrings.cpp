@@ -1,4 +1,4 @@
-#include "updater/UpdaterStrings.h"
+#include "updater/core/UpdaterStrings.h"
 
 #include "platform/CodePage.h"
 

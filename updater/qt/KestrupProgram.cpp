@@ -1,4 +1,4 @@
-#include "updater/KestrupProgram.h"
+#include "updater/qt/KestrupProgram.h"
 
 #include <QApplication>
 
@@ -6,11 +6,11 @@
 #include "classlib/qt/QtProgram.h"
 #include "classlib/qt/QtThreadDispatcher.h"
 #include "platform/System.h"
-#include "updater/DlgMsgForm.h"
-#include "updater/PrnviewForm.h"
-#include "updater/Unit1Download.h"
-#include "updater/Unit1Form.h"
-#include "updater/UpdaterStrings.h"
+#include "updater/qt/MessageDialogForm.h"
+#include "updater/qt/ProgressDialogForm.h"
+#include "updater/core/DownloadCommand.h"
+#include "updater/qt/MainWindowForm.h"
+#include "updater/core/UpdaterStrings.h"
 
 int RunKestrup(std::vector<std::string> arguments) {
   QtProgram program(kUpdaterProgram);

@@ -1,4 +1,4 @@
-#include "updater/Unit1Form.h"
+#include "updater/qt/MainWindowForm.h"
 
 #include <QApplication>
 #include <QCloseEvent>

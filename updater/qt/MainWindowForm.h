@@ -1,6 +1,6 @@
 // The updater's main window as a Qt form. It lays out the components at the places the window was
 // designed with (474 x 392 client pixels, "ＭＳ Ｐゴシック" at 12 pixels), shows the state of its
-// logic (TfrmMain, updater/Unit1.h) and hands every command of the menu, the tool bar and the
+// logic (TfrmMain, updater/core/MainWindow.h) and hands every command of the menu, the tool bar and the
 // buttons to it. Components carry their names as object names ("lstvwPrinters", "pnlSelected").
 //
 // The printer list draws 32-pixel icons, a dimmed ("cut") row's icon in the disabled look, and
@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "updater/MainWindowView.h"
-#include "updater/Unit1.h"
+#include "updater/core/MainWindowView.h"
+#include "updater/core/MainWindow.h"
 
 class QFrame;
 class QLabel;

@@ -1,4 +1,4 @@
-#include "updater/DlgMsgForm.h"
+#include "updater/qt/MessageDialogForm.h"
 
 #include <QApplication>
 #include <QCheckBox>

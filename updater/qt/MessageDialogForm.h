@@ -6,7 +6,7 @@
 
 #include <QDialog>
 
-#include "updater/DlgMsg.h"
+#include "updater/core/MessageDialog.h"
 
 class QCheckBox;
 class QLabel;

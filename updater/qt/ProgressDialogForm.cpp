@@ -1,4 +1,4 @@
-#include "updater/PrnviewForm.h"
+#include "updater/qt/ProgressDialogForm.h"
 
 #include <QCloseEvent>
 #include <QLabel>

@@ -5,7 +5,7 @@
 
 #include <QDialog>
 
-#include "updater/Prnview.h"
+#include "updater/core/ProgressDialog.h"
 
 class QLabel;
 class QProgressBar;

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "updater/KestrupProgram.h"
+#include "updater/qt/KestrupProgram.h"
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);

@@ -1,4 +1,4 @@
-#include "wizard/CorrectionStepping.h"
+#include "wizard/core/CorrectionStepping.h"
 
 #include <algorithm>
 #include <charconv>

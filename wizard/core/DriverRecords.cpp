@@ -1,7 +1,7 @@
-#include "wizard/DriverRecords.h"
+#include "wizard/core/DriverRecords.h"
 
 #include "platform/Profile.h"
-#include "wizard/ValueText.h"
+#include "wizard/core/ValueText.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // The wizard driver's records as they enter and leave it: an offset page's texts read into a
 // record, and the current values written into the settings file DARUVEZO.INI when the wizard ends
-// after a registration. The driver (Frmmainw.h) uses both; so can a program that takes the values
+// after a registration. The driver (WizardDriver.h) uses both; so can a program that takes the values
 // from elsewhere.
 #pragma once
 
-#include "wizard/OffsetChecks.h"
-#include "wizard/RegistrationJob.h"
+#include "wizard/core/OffsetChecks.h"
+#include "wizard/core/RegistrationJob.h"
 
 inline constexpr char kSettingsFile[] = "DARUVEZO.INI";
 inline constexpr char kSettingsSection[] = "DARUVEZO.INI";

@@ -1,4 +1,4 @@
-#include "wizard/OffsetChecks.h"
+#include "wizard/core/OffsetChecks.h"
 
 #include <cerrno>
 #include <charconv>
@@ -7,8 +7,8 @@
 #include "classlib/MessageBox.h"
 #include "classlib/TApplication.h"
 #include "platform/CodePage.h"
-#include "wizard/CorrectionStepping.h"
-#include "wizard/WizardStrings.h"
+#include "wizard/core/CorrectionStepping.h"
+#include "wizard/core/WizardStrings.h"
 
 namespace {
 

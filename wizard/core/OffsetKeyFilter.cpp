@@ -1,4 +1,4 @@
-#include "wizard/OffsetKeyFilter.h"
+#include "wizard/core/OffsetKeyFilter.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "wizard/PrinterChoice.h"
+#include "wizard/core/PrinterChoice.h"
 
 #include "classlib/MessageBox.h"
 #include "classlib/TApplication.h"
 #include "classlib/TPrinter.h"
 #include "platform/CodePage.h"
 #include "platform/spooler/Spooler.h"
-#include "wizard/WizardStrings.h"
+#include "wizard/core/WizardStrings.h"
 
 namespace {
 

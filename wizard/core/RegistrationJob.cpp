@@ -1,10 +1,10 @@
-#include "wizard/RegistrationJob.h"
+#include "wizard/core/RegistrationJob.h"
 
 #include "classlib/MessageBox.h"
 #include "classlib/TApplication.h"
 #include "classlib/TPrinter.h"
 #include "platform/spooler/Spooler.h"
-#include "wizard/WizardStrings.h"
+#include "wizard/core/WizardStrings.h"
 
 namespace {
 

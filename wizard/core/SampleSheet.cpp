@@ -1,4 +1,4 @@
-#include "wizard/SampleSheet.h"
+#include "wizard/core/SampleSheet.h"
 
 SheetRect PatchColumn(int i) {
   const SheetRect& strip = kPatchNumberStrip;

@@ -1,6 +1,6 @@
-#include "wizard/Frmstep0.h"
+#include "wizard/core/StepPage.h"
 
-#include "wizard/WizardStrings.h"
+#include "wizard/core/WizardStrings.h"
 
 namespace {
 

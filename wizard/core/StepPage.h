@@ -1,12 +1,12 @@
 // The step page base TfrmOffset0, the part without Qt: the texts of a page by its step number
 // (title, guidance, button captions, each with its built-in fallback), its geometry, the help
 // topic of each step and CenterPageAt, which places a page and its buttons before each showing.
-// The form itself is TfrmOffset0 in Frmstep0Form.h.
+// The form itself is TfrmOffset0 in qt/StepPageForm.h.
 #pragma once
 
 #include <string>
 
-#include "wizard/WizardPages.h"
+#include "wizard/core/WizardPages.h"
 
 // Geometry of the base form, in pixels.
 inline constexpr int kPageWidth = 392;

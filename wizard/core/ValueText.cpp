@@ -1,4 +1,4 @@
-#include "wizard/ValueText.h"
+#include "wizard/core/ValueText.h"
 
 #include <charconv>
 

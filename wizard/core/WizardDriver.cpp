@@ -1,4 +1,4 @@
-#include "wizard/Frmmainw.h"
+#include "wizard/core/WizardDriver.h"
 
 #include "classlib/Cursor.h"
 #include "classlib/MessageBox.h"
@@ -7,9 +7,9 @@
 #include "platform/CodePage.h"
 #include "platform/Profile.h"
 #include "platform/SystemRoot.h"
-#include "wizard/Frmstep0.h"
-#include "wizard/ValueText.h"
-#include "wizard/WizardStrings.h"
+#include "wizard/core/StepPage.h"
+#include "wizard/core/ValueText.h"
+#include "wizard/core/WizardStrings.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 // registration was sent.
 //
 // This is the logic of the main window; the window itself (an invisible window, or an empty
-// full-screen backdrop in the maximised appearance) is the Qt form in FrmmainwForm.h, reached
+// full-screen backdrop in the maximised appearance) is the Qt form in qt/MainWindowForm.h, reached
 // through WizardMainWindow. The pages are reached through WizardPages.h, so a test runs any page
 // sequence with scripted pages and scripted message boxes.
 //
@@ -21,8 +21,8 @@
 #include <memory>
 #include <string>
 
-#include "wizard/DriverRecords.h"
-#include "wizard/WizardPages.h"
+#include "wizard/core/DriverRecords.h"
+#include "wizard/core/WizardPages.h"
 
 // The program as it stands on the system; its help file lies beside it.
 inline constexpr char kProgramFile[] = "C:\\PROGRAMS\\TALVREG\\TALVREG.EXE";

@@ -1,4 +1,4 @@
-// The wizard's pages as the driver (Frmmainw.h) sees them, and the driver's records as the pages
+// The wizard's pages as the driver (WizardDriver.h) sees them, and the driver's records as the pages
 // see them. The Qt forms implement these interfaces; a test scripts them and runs the driver with
 // no window at all.
 //
@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "wizard/RegistrationJob.h"
+#include "wizard/core/RegistrationJob.h"
 
 // Modal results of the pages: the buttons' results and the "none" that keeps a page open.
 inline constexpr int mrNone = 0;

@@ -1,4 +1,4 @@
-#include "wizard/WizardStrings.h"
+#include "wizard/core/WizardStrings.h"
 
 TStringTable& WizardStrings() {
   static TStringTable table{

@@ -1,4 +1,4 @@
-#include "wizard/Frmstep3.h"
+#include "wizard/qt/AdjustmentPageForm.h"
 
 #include <QGroupBox>
 #include <QLabel>

@@ -2,7 +2,7 @@
 // driver ends the wizard on Next when "no adjustment" is chosen.
 #pragma once
 
-#include "wizard/Frmstep0Form.h"
+#include "wizard/qt/StepPageForm.h"
 
 class QGroupBox;
 class QRadioButton;

@@ -1,11 +1,11 @@
-#include "wizard/Frmstep6.h"
+#include "wizard/qt/ConfirmationPageForm.h"
 
 #include <QGroupBox>
 #include <QLabel>
 
 #include "classlib/qt/JapaneseFonts.h"
 #include "classlib/qt/QtText.h"
-#include "wizard/ValueText.h"
+#include "wizard/core/ValueText.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // Next reads "調整実行"; the driver asks for confirmation and sends the job.
 #pragma once
 
-#include "wizard/Frmstep0Form.h"
+#include "wizard/qt/StepPageForm.h"
 
 class QGroupBox;
 

@@ -1,4 +1,4 @@
-#include "wizard/Frmstep1.h"
+#include "wizard/qt/IntroPageForm.h"
 
 #include <QGroupBox>
 #include <QLabel>

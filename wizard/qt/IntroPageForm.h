@@ -2,7 +2,7 @@
 // and Next reads "調整開始".
 #pragma once
 
-#include "wizard/Frmstep0Form.h"
+#include "wizard/qt/StepPageForm.h"
 
 class QGroupBox;
 

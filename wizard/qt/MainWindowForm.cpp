@@ -1,4 +1,4 @@
-#include "wizard/FrmmainwForm.h"
+#include "wizard/qt/MainWindowForm.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

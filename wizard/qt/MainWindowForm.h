@@ -1,13 +1,13 @@
 // The wizard's main window as a Qt form. It is never used for content: an invisible zero-size
 // window in the middle of the screen, or, in the maximised appearance, an empty full-screen
-// backdrop captioned "色ズレ調整". It owns the driver (TfrmMain, Frmmainw.h), starts the wizard
+// backdrop captioned "色ズレ調整". It owns the driver (TfrmMain, WizardDriver.h), starts the wizard
 // once the event loop runs, passes the system's settings changes on to the driver and ends the
 // program when it closes.
 #pragma once
 
 #include <QWidget>
 
-#include "wizard/Frmmainw.h"
+#include "wizard/core/WizardDriver.h"
 
 class QFileSystemWatcher;
 

@@ -1,4 +1,4 @@
-#include "wizard/Frmstep4.h"
+#include "wizard/qt/OffsetPagesForm.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -14,11 +14,11 @@
 #include "classlib/TApplication.h"
 #include "classlib/qt/QtText.h"
 #include "platform/CodePage.h"
-#include "wizard/CorrectionStepping.h"
-#include "wizard/OffsetChecks.h"
-#include "wizard/OffsetKeyFilter.h"
-#include "wizard/UpDown.h"
-#include "wizard/WizardStrings.h"
+#include "wizard/core/CorrectionStepping.h"
+#include "wizard/core/OffsetChecks.h"
+#include "wizard/core/OffsetKeyFilter.h"
+#include "wizard/qt/UpDown.h"
+#include "wizard/core/WizardStrings.h"
 
 namespace {
 

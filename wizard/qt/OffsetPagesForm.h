@@ -18,9 +18,9 @@
 
 #include <string>
 
-#include "wizard/Frmstep0Form.h"
-#include "wizard/OffsetChecks.h"
-#include "wizard/SampleSheet.h"
+#include "wizard/qt/StepPageForm.h"
+#include "wizard/core/OffsetChecks.h"
+#include "wizard/core/SampleSheet.h"
 
 class QGroupBox;
 class QLineEdit;

@@ -1,4 +1,4 @@
-#include "wizard/Frmstep2.h"
+#include "wizard/qt/PrinterPageForm.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -7,8 +7,8 @@
 #include <QRadioButton>
 
 #include "classlib/qt/QtText.h"
-#include "wizard/PrinterChoice.h"
-#include "wizard/ProgramEnd.h"
+#include "wizard/core/PrinterChoice.h"
+#include "wizard/qt/ProgramEnd.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // open. The lists and the choice are the logic's (PrinterChoice.h).
 #pragma once
 
-#include "wizard/Frmstep0Form.h"
+#include "wizard/qt/StepPageForm.h"
 
 class QCheckBox;
 class QComboBox;

@@ -1,10 +1,10 @@
-#include "wizard/ProgramEnd.h"
+#include "wizard/qt/ProgramEnd.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QTimer>
 
-#include "wizard/Frmstep0Form.h"
+#include "wizard/qt/StepPageForm.h"
 
 namespace {
 

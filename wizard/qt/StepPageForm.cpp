@@ -1,4 +1,4 @@
-#include "wizard/Frmstep0Form.h"
+#include "wizard/qt/StepPageForm.h"
 
 #include <QCoreApplication>
 #include <QLabel>

@@ -6,7 +6,7 @@
 //
 // A page is made as the application makes its forms: the constructor chain (each page's
 // constructor sets its StepId), then FormCreate, which loads the texts of the step and calls
-// SetupPage. CreatePage does both. The texts and the geometry are the logic's (Frmstep0.h).
+// SetupPage. CreatePage does both. The texts and the geometry are the logic's (core/StepPage.h).
 #pragma once
 
 #include <QDialog>
@@ -14,8 +14,8 @@
 #include <string>
 #include <utility>
 
-#include "wizard/Frmstep0.h"
-#include "wizard/WizardPages.h"
+#include "wizard/core/StepPage.h"
+#include "wizard/core/WizardPages.h"
 
 class QLabel;
 class QPushButton;

@@ -10,13 +10,13 @@
 #include "classlib/TApplication.h"
 #include "classlib/qt/QtProgram.h"
 #include "platform/CodePage.h"
-#include "wizard/FrmmainwForm.h"
-#include "wizard/Frmstep1.h"
-#include "wizard/Frmstep2.h"
-#include "wizard/Frmstep3.h"
-#include "wizard/Frmstep4.h"
-#include "wizard/Frmstep6.h"
-#include "wizard/WizardStrings.h"
+#include "wizard/qt/MainWindowForm.h"
+#include "wizard/qt/IntroPageForm.h"
+#include "wizard/qt/PrinterPageForm.h"
+#include "wizard/qt/AdjustmentPageForm.h"
+#include "wizard/qt/OffsetPagesForm.h"
+#include "wizard/qt/ConfirmationPageForm.h"
+#include "wizard/core/WizardStrings.h"
 
 namespace {
 

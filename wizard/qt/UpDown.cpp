@@ -1,4 +1,4 @@
-#include "wizard/UpDown.h"
+#include "wizard/qt/UpDown.h"
 
 #include <QToolButton>
 

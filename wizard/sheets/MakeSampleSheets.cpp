@@ -1,5 +1,5 @@
 // Draws the offset pages' sample sheets "COL_PTN_XEX" and "COL_PTN_YEX" from the description in
-// wizard/SampleSheet.h and writes them as 16-colour bitmaps (4 bits per pixel) into the folder
+// wizard/core/SampleSheet.h and writes them as 16-colour bitmaps (4 bits per pixel) into the folder
 // given as the only argument. The build runs it; the pictures are then compiled into the program
 // as resources.
 //
@@ -16,7 +16,7 @@
 #include <string>
 
 #include "classlib/qt/JapaneseFonts.h"
-#include "wizard/SampleSheet.h"
+#include "wizard/core/SampleSheet.h"
 
 namespace {
 
