@@ -113,6 +113,13 @@ void Type(QLineEdit* field, const char* keys) {
   QTest::keyClicks(field, QString::fromLatin1(keys));
 }
 
+// Presses a key as a person does: it goes to the widget that has the page's focus.
+void PressKey(TfrmOffset0& page, Qt::Key key) {
+  QWidget* focus = page.focusWidget();
+  QVERIFY(focus != nullptr);
+  QTest::keyClick(focus, key);
+}
+
 Person::Act Next() {
   return [](TfrmOffset0& p) { Click(p.btnNext); };
 }
@@ -274,6 +281,50 @@ class RegistrationFormTest : public QObject {
                          "##YY = -9"));
     QCOMPARE(Setting("CyanX"), std::string("40"));
     QCOMPARE(Setting("YellowY"), std::string("-9"));
+  }
+
+  // Enter after a typed number leaves the person on the page: no page has a default button. The
+  // confirmation page opens with the focus on "調整実行", so Space there asks before anything is
+  // sent, and Cancel shows the page again.
+  void enterInAFieldStaysAndSpaceOnTheLastPageAsks() {
+    QVERIFY(testsupport::InstallTestPrinter("Lumetra QZ", "ORVELLA Color Lumetra QZ", "LPT1:"));
+    QVERIFY(platform::spooler().SetDefaultPrinter("Lumetra QZ"));
+    Printer().Refresh();
+    Printer().SetPrinterIndex(-1);
+    boxes_->Answer(IDOK);      // print the check sheets
+    boxes_->Answer(IDCANCEL);  // "色ズレ調整を実行します。"
+    WizardForms forms;
+    QString typed;
+    QString focusOnLastPage;
+    Person person({
+        Next(), Next(), Next(),
+        [&](TfrmOffset0& p) {  // X
+          Type(forms.frmOffset4->editOffset[kCyan], "1");
+          PressKey(p, Qt::Key_Return);
+          if (!p.isVisible()) return;
+          typed = forms.frmOffset4->editOffset[kCyan]->text();
+          Click(p.btnNext);
+        },
+        [&](TfrmOffset0& p) {  // Y
+          Type(forms.frmOffset5->editOffset[kMagenta], "2");
+          PressKey(p, Qt::Key_Enter);
+          if (p.isVisible()) Click(p.btnNext);
+        },
+        [&](TfrmOffset0& p) {
+          focusOnLastPage = p.focusWidget() ? p.focusWidget()->objectName() : QString();
+          PressKey(p, Qt::Key_Space);
+        },
+        [&](TfrmOffset0& p) { Click(p.btnExit); },  // the confirmation page again
+    });
+    QCOMPARE(qApp->exec(), 0);
+    QCOMPARE(person.steps, QList<int>({1, 2, 3, 4, 5, 6, 6}));
+    QCOMPARE(person.faults, 0);
+    QCOMPARE(typed, QStringLiteral("1"));
+    QCOMPARE(focusOnLastPage, QStringLiteral("btnNext"));
+    QCOMPARE(boxes_->shown.size(), size_t{2});
+    QCOMPARE(boxes_->shown[1].text, Utf8ToCp932("色ズレ調整を実行します。"));
+    // Only the check sheets reached the printer.
+    QCOMPARE(testsupport::PortOutput("LPT1:"), BuildPatternJob(1));
   }
 
   // No printer at all: message 771 as the printer page is made, and the program ends from the

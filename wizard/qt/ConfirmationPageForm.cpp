@@ -2,6 +2,7 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QPushButton>
 
 #include "classlib/qt/JapaneseFonts.h"
 #include "classlib/qt/QtText.h"
@@ -121,6 +122,8 @@ void TfrmOffset6::FormShow() {
     }
   }
   ShowValues();
+  // The first focus is on "調整実行", whose confirmation box guards the job; never on Exit.
+  btnNext->setFocus();
 }
 
 void TfrmOffset6::SetValueText(QLabel* label, const std::string& text) {

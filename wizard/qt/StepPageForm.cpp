@@ -1,6 +1,7 @@
 #include "wizard/qt/StepPageForm.h"
 
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -21,6 +22,8 @@ QPushButton* MakeButton(QWidget* page, const char* name, int left) {
   auto* button = new QPushButton(page);
   button->setObjectName(QString::fromLatin1(name));
   button->setGeometry(left, kButtonTop, kButtonWidth, kButtonHeight);
+  // No page has a default button: Enter in a field must not press one (keyPressEvent).
+  button->setAutoDefault(false);
   return button;
 }
 
@@ -114,6 +117,19 @@ void TfrmOffset0::CloseWith(int result) {
 }
 
 void TfrmOffset0::reject() { CloseWith(mrCancel); }
+
+void TfrmOffset0::keyPressEvent(QKeyEvent* event) {
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (!enter || event->modifiers() & ~Qt::KeypadModifier) {
+    QDialog::keyPressEvent(event);
+    return;
+  }
+  // Enter presses the button that has the focus and does nothing anywhere else.
+  if (auto* button = qobject_cast<QPushButton*>(focusWidget()); button && button->isEnabled()) {
+    button->click();
+  }
+  event->accept();
+}
 
 void TfrmOffset0::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);

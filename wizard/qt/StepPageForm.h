@@ -2,7 +2,8 @@
 // title and the guidance text above, and the buttons Exit, Back, Next and Help below, whose modal
 // results drive the wizard (Exit 2, Back 4, Next 1; Help opens the step's help topic). Closing the
 // page by its window frame or by Escape ends it like Exit, never with 0, which would show it
-// again.
+// again. No page has a default button: Enter presses the button that has the focus and does
+// nothing in a field, so a person who ends a number with Enter stays on the page.
 //
 // A page is made as the application makes its forms: the constructor chain (each page's
 // constructor sets its StepId), then FormCreate, which loads the texts of the step and calls
@@ -64,6 +65,7 @@ class TfrmOffset0 : public QDialog, public WizardPage {
 
   void showEvent(QShowEvent* event) override;
   void reject() override;  // Escape and the frame's close box: Exit
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void CreateButtons();
