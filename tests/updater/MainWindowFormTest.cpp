@@ -2,12 +2,16 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
 #include <memory>
@@ -67,6 +71,28 @@ void DeletePrinter(const std::string& name) {
   platform::spooler().ClosePrinter(handle);
 }
 
+// Chooses a menu item as a person does: a click on the menu's title, then one on the item.
+void ChooseMenuItem(MainWindowForm& form, const char* menuName, const char* itemName) {
+  QMenuBar* bar = form.menuBar();
+  auto* menu = form.findChild<QMenu*>(QString::fromLatin1(menuName));
+  QVERIFY(menu != nullptr);
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+  QTRY_VERIFY(menu->isVisible());
+  auto* item = form.findChild<QAction*>(QString::fromLatin1(itemName));
+  QVERIFY(item != nullptr);
+  QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+}
+
+// Runs the message loop until the program ends it; a loop still running after 10 seconds ends
+// with 1.
+int RunUntilTheProgramEnds() {
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+  guard.start(10000);
+  return qApp->exec();
+}
+
 }  // namespace
 
 class Unit1FormTest : public QObject {
@@ -123,6 +149,76 @@ class Unit1FormTest : public QObject {
     QCOMPARE(Setting("Column0"), std::string("200"));
     QCOMPARE(Setting("Column3"), std::string("90"));
     QCOMPARE(form->Logic().Document.get(), nullptr);
+  }
+
+  // Ending through 終了(&X), and the end of the automatic mode, leave the window's place and the
+  // column widths unsaved: only closing the window saves them.
+  void endingWithoutClosingTheWindowSavesNothing_data() {
+    QTest::addColumn<bool>("automatic");
+    QTest::newRow("through the menu") << false;
+    QTest::newRow("automatic mode") << true;
+  }
+  void endingWithoutClosingTheWindowSavesNothing() {
+    QFETCH(bool, automatic);
+    QVERIFY(InstallTestPrinter("QZ", kModelDriver, "LPT1:"));
+    if (automatic) {
+      platform::profile().WriteString("KESTRUP.INI", "Appearance", "0", kSettingsFileName);
+    }
+    MainWindowForm form({});
+    form.PrinterList()->setColumnWidth(3, 90);
+    form.show();
+    // The automatic mode starts with the first pass of the message loop.
+    if (!automatic) {
+      QVERIFY(QTest::qWaitForWindowExposed(&form));
+      QTimer::singleShot(0, &form, [&form] { ChooseMenuItem(form, "MENU_FILE", "MF_Exit"); });
+    }
+    QCOMPARE(RunUntilTheProgramEnds(), 0);
+    QCOMPARE(Setting("WindowPos"), std::string());
+    QCOMPARE(Setting("Column3"), std::string());
+    QCOMPARE(form.isVisible(), !automatic);
+  }
+
+  // The open dialog shows each filter text of the string table once, and its first filter still
+  // offers packages whatever the case of their names.
+  void openDialogShowsEachFilterTextOnce() {
+    for (const char* name : {"V100.QZF", "v210.qz_", "notes.txt"}) {
+      testsupport::WriteFile(root_->File(std::string("pkg/") + name), "x");
+    }
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(QString::fromStdString(root_->File("pkg"))));
+    MainWindowForm form({});
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QStringList types;
+    QStringList offered;
+    QTimer person;
+    connect(&person, &QTimer::timeout, &form, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (dialog == nullptr) return;
+      auto* files = dialog->findChild<QAbstractItemView*>(QStringLiteral("listView"));
+      if (files == nullptr || files->model()->rowCount(files->rootIndex()) < 2) return;
+      person.stop();
+      auto* typeList = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+      for (int i = 0; typeList != nullptr && i < typeList->count(); ++i) {
+        types << typeList->itemText(i);
+      }
+      for (int row = 0; row < files->model()->rowCount(files->rootIndex()); ++row) {
+        offered << files->model()->index(row, 0, files->rootIndex()).data().toString();
+      }
+      QTest::keyClick(dialog->focusWidget(), Qt::Key_Escape);
+    });
+    person.start(10);
+    // A dialog that never lists the packages is left by the guard.
+    QTimer::singleShot(10000, &form, [] {
+      if (QWidget* dialog = QApplication::activeModalWidget()) dialog->close();
+    });
+    QTest::mouseClick(form.findChild<QPushButton*>("btnBrowse"), Qt::LeftButton);
+    QDir::setCurrent(previous);
+    QCOMPARE(types, (QStringList{QStringLiteral("本体制御ソフトウェア(*.QZF;QZ_)"),
+                                 QStringLiteral("全てのファイル(*.*)")}));
+    offered.sort();
+    QCOMPARE(offered, (QStringList{"V100.QZF", "v210.qz_"}));
+    QCOMPARE(PanelText(&form, "pnlFileName"), QString());
   }
 
   void iconsOfTheListFromTheProgramAndFromIconFiles() {

@@ -274,6 +274,8 @@ std::optional<std::string> MainWindowForm::ChooseFile(const std::string& filter,
                                                       const std::string& fileName) {
   QFileDialog dialog(this, FromCp932(Application().Title));
   dialog.setFileMode(QFileDialog::ExistingFile);
+  // The filter's own text is shown once; the patterns Qt filters by are not repeated beside it.
+  dialog.setOption(QFileDialog::HideNameFilterDetails);
   dialog.setNameFilters(NameFilters(FromCp932(filter)));
   if (!fileName.empty()) dialog.selectFile(QFile::decodeName(fileName.c_str()));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
@@ -287,7 +289,10 @@ void MainWindowForm::PostRunAutomatic() {
 }
 
 void MainWindowForm::Terminate() {
-  QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+  // Ends the message loop without closing the window: quit() would close it, and closing saves
+  // the window's place and the columns, which ending this way must not.
+  QMetaObject::invokeMethod(
+      qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
 }
 
 void MainWindowForm::Clear() { images_.clear(); }
