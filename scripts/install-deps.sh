@@ -7,7 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libmspack-dev mscompress
   clang libclang-rt-14-dev
-  qt6-base-dev libqt6svg6 libgl-dev fonts-ipafont-gothic
+  qt6-base-dev libqt6svg6 qt6-translations-l10n libgl-dev fonts-ipafont-gothic
   cups libcups2-dev
   libssl-dev nlohmann-json3-dev
   dpkg-dev file desktop-file-utils

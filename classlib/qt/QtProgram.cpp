@@ -1,11 +1,14 @@
 #include "classlib/qt/QtProgram.h"
 
 #include <QApplication>
+#include <QLocale>
 
 #include "classlib/Cursor.h"
 #include "classlib/Help.h"
 #include "classlib/MessageBox.h"
 #include "classlib/qt/JapaneseFonts.h"
+#include "classlib/qt/ProgramStyle.h"
+#include "classlib/qt/QtCatalogue.h"
 
 QtProgram::QtProgram(std::string mutexName)
     : cursor_(std::make_unique<QtCursorHost>()),
@@ -13,7 +16,9 @@ QtProgram::QtProgram(std::string mutexName)
   InstallJapaneseFontSubstitutes();
   if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr) {
     QApplication::setFont(JapaneseFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
+    InstallProgramStyle();
   }
+  if (QLocale::system().language() == QLocale::Japanese) LoadQtCatalogue(QStringLiteral("ja"));
 }
 
 QtProgram::~QtProgram() {

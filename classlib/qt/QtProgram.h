@@ -1,7 +1,8 @@
 // The start-up of a program's Qt side: one object that main makes right after its QApplication.
 // It puts the hosts of the class library (message boxes, help viewer, hourglass) in their slots,
-// installs the Japanese font substitutes and the application font, and keeps the single-instance
-// lock; on destruction it releases the lock and hands the slots back.
+// installs the Japanese font substitutes, the application font and the programs' style
+// (ProgramStyle.h), loads Qt's own catalogue under a Japanese locale (QtCatalogue.h), and keeps the
+// single-instance lock; on destruction it releases the lock and hands the slots back.
 //
 //   int main(int argc, char** argv) {
 //     QApplication app(argc, argv);
