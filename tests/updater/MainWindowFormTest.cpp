@@ -31,6 +31,8 @@
 #include "tests/support/TestPrinters.h"
 #include "updater/core/UpdaterStrings.h"
 
+using namespace updater;
+
 namespace {
 
 using testsupport::InstallTestPrinter;

@@ -8,6 +8,8 @@
 #include "classlib/qt/QtText.h"
 #include "wizard/core/ValueText.h"
 
+namespace wizard {
+
 namespace {
 
 constexpr int kAxisBoxLefts[2] = {28, 196};
@@ -143,3 +145,5 @@ void TfrmOffset6::ShowValues() {
     }
   }
 }
+
+}  // namespace wizard
