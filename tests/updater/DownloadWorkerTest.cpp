@@ -338,6 +338,7 @@ TEST_F(PrnthredTest, MonitoringOutcomes) {
     std::vector<platform::JobInfo2> records;
     uint16_t status;
     int polls;
+    uint32_t queryError = platform::kErrorInvalidParameter;  // once the records are used up
   } cases[] = {
       {"printed", {Job(platform::kJobStatusPrinted, 0)}, kStatusSuccess, 1},
       {"printed with an error bit",
@@ -362,11 +363,27 @@ TEST_F(PrnthredTest, MonitoringOutcomes) {
        {Job(platform::kJobStatusError | platform::kJobStatusDeleting, 0)},
        kStatusWriteFailed,
        1},
+      {"scheduler gone after bytes were printed",
+       {Job(platform::kJobStatusPrinting, 150)},
+       kStatusPrintedWithErrors,
+       2,
+       platform::kRpcServerUnavailable},
+      {"scheduler gone before a byte was printed",
+       {Job(platform::kJobStatusPrinting, 300)},
+       kStatusWriteFailed,
+       2,
+       platform::kRpcServerUnavailable},
+      {"queue gone while the job was held",
+       {Job(platform::kJobStatusPaused, 300)},
+       kStatusWriteFailed,
+       2,
+       platform::kErrorInvalidPrinterName},
   };
   for (const Case& c : cases) {
     testsupport::FakeSpooler spooler;
     platform::ScopedServiceReplacement spoolerInPlace(platform::SpoolerSlot(), spooler);
     spooler.jobRecords.assign(c.records.begin(), c.records.end());
+    spooler.jobQueryError = c.queryError;
     UsePackage(Bytes(300), false);
     host_.takesCommand = false;
     host_.positions.clear();
@@ -621,6 +638,30 @@ TEST_F(PrnthredCupsTest, JobCancelledFromOutsideIsNoSuccess) {
   EXPECT_EQ(host_.status, kStatusWriteFailed);
   EXPECT_TRUE(cups_.Sink().WaitForJobs(1, std::chrono::seconds(1)).empty());
 }
+
+// The job waits on a paused queue while it is followed, and the scheduler or the queue goes:
+// nothing was printed, and the download says so.
+class PrnthredCupsFollowTest : public PrnthredCupsTest,
+                               public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(PrnthredCupsFollowTest, AJobThatCanNoLongerBeFollowedIsNoSuccess) {
+  const std::string what = GetParam();
+  ASSERT_EQ(cups_.Scheduler().Command("cupsdisable Lumetra_QZ"), 0);
+  clock_.onSleep = [&](int sleep) {
+    if (sleep == 1 && what == "killed") ::kill(cups_.Scheduler().Pid(), SIGKILL);
+    if (sleep == 1 && what == "stopped") cups_.Scheduler().Freeze();
+    if (sleep == 1 && what == "deleted") cups_.Scheduler().Command("lpadmin -x Lumetra_QZ");
+    if (sleep == 30) worker_->Terminate();  // a guard: the loop must have ended long before
+  };
+  UsePackage(Bytes(5000), true);
+  Run();
+  EXPECT_EQ(host_.status, kStatusWriteFailed);
+  cups_.Scheduler().Thaw();
+  EXPECT_TRUE(cups_.Sink().WaitForJobs(1, std::chrono::seconds(1)).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(SchedulerOrQueueGone, PrnthredCupsFollowTest,
+                         ::testing::Values("killed", "stopped", "deleted"));
 
 TEST_F(PrnthredCupsTest, SchedulerDyingMidJobFailsTheWrite) {
   HookedSpooler spooler([&](int write) {

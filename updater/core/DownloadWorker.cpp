@@ -258,6 +258,7 @@ uint16_t TPrintAbortDlg::Monitor(uintptr_t printer, uint32_t jobId, uint64_t tot
   // first is the size every later query offers.
   uint32_t bufferSize = needed > kFirstJobQuerySize ? needed : kFirstJobQuerySize;
   const bool pagesCount = (platform::system().GetVersion() & 0x80000000u) != 0;
+  bool printedSome = false;  // as the last record read showed
   for (;;) {
     platform::system().Sleep(kPollMilliseconds);
     if (Terminated()) {
@@ -269,9 +270,14 @@ uint16_t TPrintAbortDlg::Monitor(uintptr_t printer, uint32_t jobId, uint64_t tot
         bufferSize = needed;  // the record grew: ask again with room for it
         continue;
       }
+      if (platform::GetLastError() != platform::kErrorInvalidParameter) {
+        // No scheduler, connection or queue to answer: what became of the job is unknown.
+        return printedSome ? kStatusPrintedWithErrors : kStatusWriteFailed;
+      }
       ShowPosition(100);  // the job has left the queue
       return kStatusSuccess;
     }
+    printedSome = pagesCount ? job.pagesPrinted > 0 : job.size < total;
     if ((job.status & (platform::kJobStatusDeleting | platform::kJobStatusPrinted)) ==
         platform::kJobStatusDeleting) {
       return kStatusWriteFailed;  // the job is leaving the queue unprinted
