@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <thread>
 
 #include "platform/CodePage.h"
 #include "platform/Profile.h"
@@ -664,6 +665,55 @@ TEST_P(PrnthredCupsFollowTest, AJobThatCanNoLongerBeFollowedIsNoSuccess) {
 
 INSTANTIATE_TEST_SUITE_P(SchedulerOrQueueGone, PrnthredCupsFollowTest,
                          ::testing::Values("killed", "stopped", "deleted"));
+
+// The scheduler stalls (stopped) while the worker waits on it, with a time limit of 20 s; an
+// abort a moment later ends the download without waiting that out, in either phase.
+class PrnthredStalledCupsTest : public PrnthredCupsTest {
+ protected:
+  void StallAndAbort() {
+    cups_.Scheduler().Freeze();
+    aborter_ = std::thread([this] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      aborted_ = std::chrono::steady_clock::now();
+      worker_->Terminate();
+    });
+  }
+  void ExpectAbortedAtOnce() {
+    const auto ended = std::chrono::steady_clock::now();
+    aborter_.join();
+    cups_.Scheduler().Thaw();
+    EXPECT_EQ(host_.status, kStatusAborted);
+    // Far within the 20 s that one stalled wait would take without looking at the abort.
+    EXPECT_LT(ended - aborted_, std::chrono::seconds(5));
+    EXPECT_EQ(StrayTempFiles(), 0u);
+  }
+  struct Limit {
+    Limit() { ::setenv("QZ_CUPS_TIMEOUT", "20", 1); }
+    ~Limit() { ::setenv("QZ_CUPS_TIMEOUT", "3", 1); }  // as the scheduler in use set it
+  } limit_;
+  std::thread aborter_;
+  std::chrono::steady_clock::time_point aborted_;
+};
+
+TEST_F(PrnthredStalledCupsTest, WhileSpooling) {
+  HookedSpooler spooler([&](int write) {
+    if (write == 100) StallAndAbort();
+  });
+  platform::ScopedServiceReplacement spoolerInPlace(platform::SpoolerSlot(), spooler);
+  UsePackage(Bytes(2000000), true);
+  Run();
+  ExpectAbortedAtOnce();
+}
+
+TEST_F(PrnthredStalledCupsTest, WhileFollowingTheJob) {
+  ASSERT_EQ(cups_.Scheduler().Command("cupsdisable Lumetra_QZ"), 0);
+  clock_.onSleep = [&](int sleep) {
+    if (sleep == 1) StallAndAbort();
+  };
+  UsePackage(Bytes(5000), true);
+  Run();
+  ExpectAbortedAtOnce();
+}
 
 TEST_F(PrnthredCupsTest, SchedulerDyingMidJobFailsTheWrite) {
   HookedSpooler spooler([&](int write) {
