@@ -4,6 +4,8 @@
 
 #include <atomic>
 
+#include "platform/TemporaryFiles.h"
+
 namespace cli {
 namespace {
 
@@ -12,6 +14,7 @@ static_assert(std::atomic<bool>::is_always_lock_free);
 
 void OnInterrupt(int signal) {
   if (!interrupted.exchange(true)) return;
+  platform::RemoveHeldTemporaryFiles();  // nobody is left to delete them
   ::signal(signal, SIG_DFL);
   ::raise(signal);
 }

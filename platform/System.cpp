@@ -17,6 +17,7 @@
 #include "platform/Profile.h"
 #include "platform/StoredFile.h"
 #include "platform/SystemRoot.h"
+#include "platform/TemporaryFiles.h"
 
 namespace platform {
 
@@ -130,14 +131,16 @@ uint32_t HostSystem::GetTempFileName(const std::string& folder, const std::strin
     *name = nameOf(unique);
     return unique & 0xFFFF;
   }
-  if (!IsFolder(HostPath(folder))) return Fail(kErrorDirectory), 0;
+  const std::string folderHostPath = HostPath(folder);
+  if (!IsFolder(folderHostPath)) return Fail(kErrorDirectory), 0;
+  RemoveStaleTemporaryFiles(folderHostPath, prefix.substr(0, 3));
   // Start where another process is unlikely to be; O_EXCL settles every race.
   uint32_t number = (GetTickCount() ^ (static_cast<uint32_t>(::getpid()) * 2654435761u)) & 0xFFFF;
   for (uint32_t tries = 0; tries < 0xFFFF; ++tries, number = (number + 1) & 0xFFFF) {
     if (number == 0) continue;
     const std::string candidate = nameOf(number);
     // O_EXCL makes a new file, never one that a link names.
-    if (OpenHostFile(HostPath(candidate), O_WRONLY | O_CREAT | O_EXCL, 0600).Valid()) {
+    if (MakeHeldTemporaryFile(folderHostPath, HostPath(candidate))) {
       *name = candidate;
       return number;
     }
@@ -172,12 +175,16 @@ bool HostSystem::MoveFileEx(const std::string& from, const std::string& to, uint
     if (IsFolder(target)) return Fail(kErrorAccessDenied);
   }
   if (!IsFolder(FolderOf(target))) return Fail(kErrorPathNotFound);
-  if (::rename(source.c_str(), target.c_str()) == 0) return true;
+  if (::rename(source.c_str(), target.c_str()) == 0) {
+    ReleaseTemporaryFile(source);
+    return true;
+  }
   if (errno != EXDEV) return Fail(ErrorFromErrno(errno));
   // Another file system: a move is still a move, done as a copy and a delete.
   if (!S_ISREG(info.st_mode)) return Fail(kErrorNotSameDevice);
   if (!CopyContent(source, info, target)) return false;
   ::unlink(source.c_str());
+  ReleaseTemporaryFile(source);
   return true;
 }
 
@@ -185,6 +192,7 @@ bool HostSystem::DeleteFile(const std::string& path) {
   const std::string target = HostPath(path);
   if (IsFolder(target)) return Fail(kErrorAccessDenied);
   if (::unlink(target.c_str()) != 0) return Fail(ErrorFromErrno(errno));
+  ReleaseTemporaryFile(target);
   return true;
 }
 

@@ -45,7 +45,8 @@ class System {
 
   // GetTempFileName: with `unique` 0 picks an unused number, creates the empty file, readable by
   // its owner only, and returns the number (0 for failure); otherwise only forms the name.
-  // `name` receives the full path.
+  // `name` receives the full path. A file it makes is held by the process until it is deleted,
+  // and the stale files of the prefix in the folder are removed first (TemporaryFiles.h).
   virtual uint32_t GetTempFileName(const std::string& folder, const std::string& prefix,
                                    uint32_t unique, std::string* name) = 0;
 

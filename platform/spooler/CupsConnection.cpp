@@ -1,8 +1,11 @@
 #include "platform/spooler/CupsConnection.h"
 
+#include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 
+#include "platform/AbortCheck.h"
 #include "platform/ErrorCodes.h"
 #include "platform/LastError.h"
 
@@ -16,8 +19,24 @@ constexpr double kProbeTimeoutSeconds = 2.0;
 // Nothing prompts: a request that needs a password is refused as not authorised.
 const char* NoPassword(const char*, http_t*, const char*, const char*, void*) { return nullptr; }
 
-// Gives up at the first time limit that runs out.
-int GiveUp(http_t*, void*) { return 0; }
+constexpr double kAbortLookSeconds = 0.25;
+// Once the work is aborted, what is still asked (cancelling its job) waits a short time only: a
+// scheduler that answers does so well within it.
+constexpr double kAfterAbortSeconds = 0.1;
+
+// Called by libcups each time a slice of a wait has passed without an answer: goes on waiting
+// until the whole time limit has passed or the calling thread's work is aborted. A wait that
+// stalls calls it once per slice; a longer gap since the last call means a new wait.
+int KeepWaiting(http_t*, void* data) {
+  auto* wait = static_cast<CupsWait*>(data);
+  const auto now = std::chrono::steady_clock::now();
+  const auto slice = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+      std::chrono::duration<double>(wait->sliceSeconds));
+  if (now - wait->lastLook > 2 * slice) wait->waitStart = now - slice;
+  wait->lastLook = now;
+  if (AbortRequested()) return 0;
+  return now - wait->waitStart < std::chrono::duration<double>(wait->limitSeconds) ? 1 : 0;
+}
 
 bool IsDigits(const std::string& text) {
   if (text.empty()) return false;
@@ -27,13 +46,21 @@ bool IsDigits(const std::string& text) {
   return true;
 }
 
-http_t* Connect(double timeoutSeconds) {
+http_t* Connect(CupsWait* wait) {
   const CupsServer server = SchedulerAddress();
   http_t* http = httpConnect2(server.host.c_str(), server.port, nullptr, AF_UNSPEC,
                               HTTP_ENCRYPTION_IF_REQUESTED, 1,
-                              static_cast<int>(timeoutSeconds * 1000), nullptr);
-  if (http != nullptr) httpSetTimeout(http, timeoutSeconds, GiveUp, nullptr);
+                              static_cast<int>(wait->limitSeconds * 1000), nullptr);
+  if (http != nullptr) httpSetTimeout(http, wait->sliceSeconds, KeepWaiting, wait);
   return http;
+}
+
+CupsWait WaitOf(double limitSeconds) {
+  CupsWait wait;
+  wait.limitSeconds = limitSeconds;
+  wait.sliceSeconds =
+      std::min(limitSeconds, AbortRequested() ? kAfterAbortSeconds : kAbortLookSeconds);
+  return wait;
 }
 
 }  // namespace
@@ -69,8 +96,8 @@ CupsServer SchedulerAddress() {
   return address;
 }
 
-CupsConnection::CupsConnection() {
-  http_ = Connect(CupsTimeoutSeconds());
+CupsConnection::CupsConnection() : wait_(std::make_unique<CupsWait>(WaitOf(CupsTimeoutSeconds()))) {
+  http_ = Connect(wait_.get());
   if (http_ == nullptr) Fail(kRpcServerUnavailable);
 }
 
@@ -144,7 +171,8 @@ uint32_t ErrorFromIppStatus(ipp_status_t status) {
 }
 
 bool SchedulerAnswers() {
-  http_t* http = Connect(kProbeTimeoutSeconds);
+  CupsWait wait = WaitOf(kProbeTimeoutSeconds);
+  http_t* http = Connect(&wait);
   if (http == nullptr) return false;
   cupsSetPasswordCB2(NoPassword, nullptr);
   IppMessage response(cupsDoRequest(http, NewRequest(IPP_OP_CUPS_GET_DEFAULT), "/"));

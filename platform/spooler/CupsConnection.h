@@ -4,8 +4,9 @@
 // the one of the client configuration (cupsServer(): client.conf, the usual socket, localhost).
 // Every call on the connection has a time limit: connecting, sending and receiving give up after
 // CupsTimeoutSeconds() (QZ_CUPS_TIMEOUT, default 20 s), so a scheduler that stops answering
-// fails the call instead of blocking it for good. A request that asks for a password fails as
-// not authorised; nothing ever prompts.
+// fails the call instead of blocking it for good. Sending and receiving also give up within a
+// quarter of a second once the calling thread's work is aborted (AbortCheck.h). A request that asks
+// for a password fails as not authorised; nothing ever prompts.
 //
 // Results map to the original platform's error numbers: no scheduler or no answer 1722, not
 // authorised 5, no such printer 1801, no such job 87, a refused device 1796, anything else the
@@ -14,6 +15,7 @@
 
 #include <cups/cups.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -35,6 +37,14 @@ struct IppDeleter {
 };
 using IppMessage = std::unique_ptr<ipp_t, IppDeleter>;
 
+// How one connection waits: the whole time limit, in slices after which the abort is looked at.
+struct CupsWait {
+  double limitSeconds = 0;
+  double sliceSeconds = 0;
+  std::chrono::steady_clock::time_point waitStart;
+  std::chrono::steady_clock::time_point lastLook;
+};
+
 class CupsConnection {
  public:
   // A connection to the scheduler; Valid() is false (last error 1722) when none answers.
@@ -53,6 +63,7 @@ class CupsConnection {
   IppMessage Do(ipp_t* request, const char* resource);
 
  private:
+  std::unique_ptr<CupsWait> wait_;  // the timeout callback's, at a fixed address
   http_t* http_ = nullptr;
 };
 

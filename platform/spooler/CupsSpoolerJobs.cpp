@@ -4,6 +4,7 @@
 #include "platform/LastError.h"
 #include "platform/services/SpoolerServiceState.h"
 #include "platform/spooler/CupsJobRecord.h"
+#include "platform/spooler/CupsQueues.h"
 #include "platform/spooler/CupsSpooler.h"
 #include "platform/spooler/SpoolRecords.h"
 
@@ -108,7 +109,13 @@ bool CupsSpooler::GetJob(PrinterHandle handle, uint32_t jobId, uint32_t bufferSi
   CupsQueue queue;
   if (!opened || !Running() || !ReadQueue(*opened, &queue)) return false;
   IppMessage attributes = ReadJobAttributes(jobId, opened->queue);
-  if (attributes == nullptr) return false;
+  if (attributes == nullptr) {
+    // A deleted queue takes its jobs with it: a job is no more only while its queue still is.
+    if (GetLastError() == kErrorInvalidParameter && ReadQueueUuid(opened->queue).empty()) {
+      return Fail(kErrorInvalidPrinterName);
+    }
+    return false;
+  }
   int64_t knownBytes = -1;
   {
     std::lock_guard<std::mutex> lock(mutex_);

@@ -68,6 +68,8 @@ QueuedJob FromRecord(const StoreRecord& record) {
   job.printed = Number(record, "Printed");
   job.error = static_cast<uint32_t>(Number(record, "Error"));
   job.paused = Number(record, "Paused") != 0;
+  job.sending = Number(record, "Sending") != 0;
+  job.portAt = Number(record, "PortAt");
   return job;
 }
 
@@ -84,6 +86,10 @@ StoreRecord ToRecord(const QueuedJob& job) {
   record.Set("Printed", std::to_string(job.printed));
   record.Set("Error", std::to_string(job.error));
   record.Set("Paused", job.paused ? "1" : "0");
+  if (job.sending) {
+    record.Set("Sending", "1");
+    record.Set("PortAt", std::to_string(job.portAt));
+  }
   return record;
 }
 
@@ -134,6 +140,11 @@ bool EditJob(const std::string& folder, uint32_t id, const std::function<void(Qu
       durability);
 }
 
+std::function<void()>& PieceSentHook() {
+  static std::function<void()> hook;
+  return hook;
+}
+
 bool OwnerAlive(pid_t owner) { return owner > 0 && (::kill(owner, 0) == 0 || errno == EPERM); }
 
 // The printer's first job that a carrier has to deal with: ready or being printed, or still
@@ -161,6 +172,35 @@ void MarkFailed(const std::string& folder, uint32_t id, uint32_t error) {
   ::unlink(SpoolFilePath(folder, id).c_str());
 }
 
+// How far a job was printed when a carrier took it up. A carrier that stopped with a piece under
+// way leaves the port's length from before that piece: a file port's own length, once on the
+// disk, tells how much of the piece arrived. A device cannot tell, and a piece it may have taken
+// is never sent twice: nothing then, and the job fails.
+std::optional<uint64_t> PrintedSoFar(const QueuedJob& job, PortOutput& port) {
+  if (!job.sending) return job.printed;
+  const std::optional<uint64_t> length = port.TargetLength(true);
+  if (!length || *length < job.portAt) return std::nullopt;
+  const uint64_t arrived = *length - job.portAt;
+  if (arrived > kPieceSize || job.printed + arrived > job.size) return std::nullopt;
+  return job.printed + arrived;
+}
+
+// Records what has reached the port and that the next piece may be under way, with the port's
+// length before it. False when the job is gone: one cancelled while it prints takes no more.
+// Written for every piece, so it does not wait for the disk.
+bool RecordProgress(const std::string& folder, uint32_t id, uint64_t printed, PortOutput& port) {
+  const uint64_t portAt = port.TargetLength(false).value_or(0);
+  return EditJob(
+      folder, id,
+      [&](QueuedJob& queued) {
+        queued.state = kJobPrinting;
+        queued.printed = printed;
+        queued.sending = true;
+        queued.portAt = portAt;
+      },
+      Durability::kProcessCrash);
+}
+
 // Prints one queued job whole, from where a carrier before may have stopped.
 void Print(const std::string& folder, const QueuedJob& job) {
   const HostFile in = OpenForReading(SpoolFilePath(folder, job.id));
@@ -168,14 +208,14 @@ void Print(const std::string& folder, const QueuedJob& job) {
     RemoveQueuedJob(folder, job.id);
     return;
   }
-  uint64_t printed = job.printed;
-  if (!EditJob(folder, job.id, [](QueuedJob& queued) { queued.state = kJobPrinting; }) ||
-      !SeekTo(in.Get(), printed)) {
-    return;
-  }
   PortOutput port(job.targetHostPath, false);
+  if (!port.Open()) return MarkFailed(folder, job.id, GetLastError());
+  const std::optional<uint64_t> resumed = PrintedSoFar(job, port);
+  if (!resumed) return MarkFailed(folder, job.id, kErrorWriteFault);
+  uint64_t printed = *resumed;
+  if (!RecordProgress(folder, job.id, printed, port) || !SeekTo(in.Get(), printed)) return;
   std::vector<char> piece(kPieceSize);
-  bool ok = port.Open();
+  bool ok = true;
   while (ok) {
     const ssize_t n = ReadFull(in.Get(), piece.data(), piece.size());
     if (n <= 0) {
@@ -184,13 +224,8 @@ void Print(const std::string& folder, const QueuedJob& job) {
     }
     ok = port.Write(piece.data(), static_cast<size_t>(n)) && port.Flush();
     printed += static_cast<uint64_t>(n);
-    // A job cancelled while it prints is gone from the queue: it takes no more. The note of how
-    // far it has been printed is written for every piece, so it does not wait for the disk.
-    if (ok && !EditJob(
-                  folder, job.id, [&](QueuedJob& queued) { queued.printed = printed; },
-                  Durability::kProcessCrash)) {
-      return;
-    }
+    if (ok && PieceSentHook()) PieceSentHook()();
+    if (ok && !RecordProgress(folder, job.id, printed, port)) return;
   }
   ok = port.Close() && ok;
   if (ok) {
@@ -377,6 +412,8 @@ void CarryQueueOn(const std::string& queueFolder, const std::string& printerName
   Carriers::Get().Start(
       [queueFolder, printerName, held] { Carry(queueFolder, printerName, std::move(*held)); });
 }
+
+void SetPieceSentHook(std::function<void()> hook) { PieceSentHook() = std::move(hook); }
 
 void TryCarryQueueOn(const std::string& queueFolder, const std::string& printerName) {
   if (auto lock = PrinterLock::TryTake(queueFolder, printerName)) {

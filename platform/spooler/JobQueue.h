@@ -8,6 +8,7 @@
 //
 //   [Job7] Id=7  Printer=Office  Document=...  Target=<port's host path>  Owner=<pid>
 //          State=spooling|ready|printing|failed  Size=<bytes spooled>  Printed=<bytes printed>
+//          Sending=1  PortAt=<the port's length before the piece under way>   (while printing)
 //
 // No call waits for another job. The queue is carried on by whoever finds the printer's lock free
 // when there is something to print:
@@ -24,7 +25,11 @@
 // A process does not end before its carriers have finished (their threads are joined as the
 // process exits), so the job ahead's process carries the queue on even when it ends at once.
 // A carrier records its progress in the record after every piece it prints, so a carrier that
-// is killed leaves the rest of the job to the next one.
+// is killed leaves the rest of the job to the next one. Every byte reaches the port once or the
+// job fails: the record also says that a piece may be under way and how long the port was before
+// it. A carrier killed between sending a piece and recording it leaves that note; the next one
+// takes the port's own length (a file port, after an fsync) as what arrived and goes on from
+// there. A device cannot tell what it took, so such a job fails rather than resend the piece.
 //
 // A queued job's record stays readable while it waits: its size is the bytes not yet printed,
 // no printed bit, no pages. Cancelling it removes the record and its spool file. A job whose
@@ -35,6 +40,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -75,6 +81,8 @@ struct QueuedJob {
   uint64_t printed = 0;
   uint32_t error = 0;
   bool paused = false;
+  bool sending = false;  // a piece may be under way
+  uint64_t portAt = 0;   // the port's length before it, when the port is a file
 };
 
 // Host paths of the queue's folder (spool/queue, made on first use) and of a job's spool file.
@@ -102,5 +110,9 @@ void CarryQueueOn(const std::string& queueFolder, const std::string& printerName
                   std::unique_ptr<PrinterLock> lock);
 // Starts a carrier when the printer's lock is free.
 void TryCarryQueueOn(const std::string& queueFolder, const std::string& printerName);
+
+// For tests of a carrier that dies: called after each piece has reached the port and before it
+// is recorded as printed.
+void SetPieceSentHook(std::function<void()> hook);
 
 }  // namespace platform

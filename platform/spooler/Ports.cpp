@@ -1,6 +1,7 @@
 #include "platform/spooler/Ports.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -157,6 +158,17 @@ bool PortOutput::Flush() {
   const bool ok = WriteOut(buffer_.data(), buffer_.size());
   buffer_.clear();
   return ok;
+}
+
+std::optional<uint64_t> PortOutput::TargetLength(bool settle) {
+  struct stat status;
+  if (!file_.Valid() || ::fstat(file_.Get(), &status) != 0 || !S_ISREG(status.st_mode)) {
+    return std::nullopt;
+  }
+  if (settle && (::fsync(file_.Get()) != 0 || ::fstat(file_.Get(), &status) != 0)) {
+    return std::nullopt;
+  }
+  return static_cast<uint64_t>(status.st_size);
 }
 
 bool PortOutput::Close() {

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,9 @@ class PortOutput {
   bool Close();
   // Bytes gathered and not yet passed on.
   size_t Pending() const { return buffer_.size(); }
+  // The length of a target that is a regular file, with what was passed on; nothing for a device
+  // or a pipe, which cannot tell what it took. `settle`: on the disk first (fsync).
+  std::optional<uint64_t> TargetLength(bool settle);
 
  private:
   bool WriteOut(const char* data, size_t count);

@@ -313,4 +313,17 @@ TEST_F(DownloadTest, CtrlCAbortsTheDownloadAndLeavesNothingBehind) {
   EXPECT_FALSE(testsupport::FileExists(root_.File("PROGRAMS/KESTRUP/DownLoad.log")));
 }
 
+// A second signal ends qzutil at once, and still takes its temporary files with it.
+TEST_F(DownloadTest, ASecondSignalEndsAtOnceAndLeavesNothingBehind) {
+  for (const int second : {SIGINT, SIGTERM}) {
+    testsupport::QzutilProcess process({"download", Package(data_), "--printer", "QZ"});
+    ASSERT_TRUE(process.WaitForError("ダウンロード中", std::chrono::seconds(30)));
+    ASSERT_FALSE(TempFiles().empty());  // the job file and the expanded data, while it follows
+    process.Signal(SIGINT);
+    process.Signal(second);
+    process.Finish();
+    EXPECT_TRUE(TempFiles().empty()) << "second signal " << second;
+  }
+}
+
 }  // namespace

@@ -82,20 +82,28 @@ TEST(System, TempFileNamesAreUniqueAcrossProcesses) {
   constexpr int kPerProcess = 400;
   int pipes[2][2];
   pid_t children[2];
+  // The children live on until both are done: the files of a process that has ended are stale.
+  int release[2];
+  ASSERT_EQ(::pipe(release), 0);
   for (int child = 0; child < 2; ++child) {
     ASSERT_EQ(::pipe(pipes[child]), 0);
     children[child] = ::fork();
     if (children[child] == 0) {
+      ::close(release[1]);
       for (int i = 0; i < kPerProcess; ++i) {
         std::string name;
         system().GetTempFileName("C:\\TEMP\\", "dwn", 0, &name);
         name += '\n';
         (void)!::write(pipes[child][1], name.data(), name.size());
       }
+      ::close(pipes[child][1]);
+      char end;
+      (void)!::read(release[0], &end, 1);
       ::_exit(0);
     }
     ::close(pipes[child][1]);
   }
+  ::close(release[0]);
   std::set<std::string> names;
   for (int child = 0; child < 2; ++child) {
     std::string all;
@@ -103,13 +111,69 @@ TEST(System, TempFileNamesAreUniqueAcrossProcesses) {
     ssize_t n;
     while ((n = ::read(pipes[child][0], buffer, sizeof buffer)) > 0) all.append(buffer, n);
     ::close(pipes[child][0]);
-    ::waitpid(children[child], nullptr, 0);
     for (size_t start = 0, end; (end = all.find('\n', start)) != std::string::npos;
          start = end + 1) {
       EXPECT_TRUE(names.insert(all.substr(start, end - start)).second);
     }
   }
+  ::close(release[1]);
+  for (const pid_t child : children) ::waitpid(child, nullptr, 0);
   EXPECT_EQ(names.size(), 2u * kPerProcess);
+}
+
+// A temporary file whose process is gone is stale: the next one made removes it. A file that a
+// living process holds stays, and so do files of other names.
+TEST(System, TempFilesOfProcessesThatAreGoneAreRemovedAndThoseInUseStay) {
+  TempRoot root;
+  auto madeByChild = [](bool dies, pid_t* pid) {
+    int names[2];
+    EXPECT_EQ(::pipe(names), 0);
+    *pid = ::fork();
+    if (*pid == 0) {
+      std::string name;
+      system().GetTempFileName("C:\\TEMP", "dwn", 0, &name);
+      (void)!::write(names[1], name.data(), name.size());
+      ::close(names[1]);
+      if (dies) ::raise(SIGKILL);
+      ::pause();
+      ::_exit(0);
+    }
+    ::close(names[1]);
+    char buffer[4096];
+    const ssize_t n = ::read(names[0], buffer, sizeof buffer);
+    ::close(names[0]);
+    return platform::HostPath(std::string(buffer, n > 0 ? n : 0));
+  };
+  std::string own;
+  ASSERT_NE(system().GetTempFileName("C:\\TEMP", "dwn", 0, &own), 0u);
+  pid_t killed = 0, living = 0;
+  const std::string inUse = madeByChild(false, &living);
+  const std::string stale = madeByChild(true, &killed);
+  ::waitpid(killed, nullptr, 0);
+  struct Reaper {
+    pid_t& pid;
+    ~Reaper() {
+      if (pid > 0 && ::kill(pid, SIGKILL) == 0) ::waitpid(pid, nullptr, 0);
+    }
+  } reaper{living};
+  const std::vector<std::string> others = {"dwn12345.TMP", "dwnXY.TMP", "abc12.TMP", "dwn12.BAK"};
+  for (const std::string& other : others) WriteFile(root.File("TEMP/" + other), "");
+  ASSERT_TRUE(FileExists(stale));
+
+  std::string next;
+  ASSERT_NE(system().GetTempFileName("C:\\TEMP", "dwn", 0, &next), 0u);
+  EXPECT_FALSE(FileExists(stale));
+  EXPECT_TRUE(FileExists(inUse));
+  EXPECT_TRUE(FileExists(platform::HostPath(own)));
+  for (const std::string& other : others) EXPECT_TRUE(FileExists(root.File("TEMP/" + other)));
+
+  ::kill(living, SIGKILL);
+  ::waitpid(living, nullptr, 0);
+  living = 0;
+  ASSERT_TRUE(system().DeleteFile(next));
+  ASSERT_NE(system().GetTempFileName("C:\\TEMP", "DWN", 0, &next), 0u);
+  EXPECT_FALSE(FileExists(inUse));
+  EXPECT_TRUE(FileExists(platform::HostPath(own)));
 }
 
 TEST(System, CopyReplacesOrRefusesAndKeepsTheTimeOfLastWrite) {

@@ -95,8 +95,8 @@ bool FakeSpooler::AbortPrinter(platform::PrinterHandle) {
 bool FakeSpooler::GetJob(platform::PrinterHandle, uint32_t jobId, uint32_t bufferSize,
                          uint32_t* needed, platform::JobInfo2* info) {
   calls.push_back("getjob " + std::to_string(bufferSize));
-  if (jobId != kJobId || jobRecords.empty())
-    return platform::Fail(platform::kErrorInvalidParameter);
+  if (jobId != kJobId) return platform::Fail(platform::kErrorInvalidParameter);
+  if (jobRecords.empty()) return platform::Fail(jobQueryError);
   *needed = 160;
   if (bufferSize < *needed) return platform::Fail(platform::kErrorInsufficientBuffer);
   *info = jobRecords.front();

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ErrorCodes.h"
 #include "platform/spooler/Spooler.h"
 
 namespace testsupport {
@@ -23,6 +24,7 @@ class FakeSpooler : public platform::Spooler {
   bool endDocFails = false;  // the port refuses what is passed on at the end of the job
   // Records GetJob answers in turn; once used up, GetJob fails (the job has left the queue).
   std::deque<platform::JobInfo2> jobRecords;
+  uint32_t jobQueryError = platform::kErrorInvalidParameter;  // once the records are used up
   // Called before each write (for instance to press abort at a given block).
   std::function<void(int writeNumber)> beforeWrite;
 

@@ -1,5 +1,7 @@
-// qz_spool_job PRINTER SIZE SEED GO HOLD: one raw job from a process of its own (see
-// SpoolJobProcess.h). GO and HOLD are host paths or "-". Exit code 0 when every call succeeded.
+// qz_spool_job PRINTER SIZE SEED GO HOLD KILL: one raw job from a process of its own (see
+// SpoolJobProcess.h). GO and HOLD are host paths or "-"; KILL is "kill-carrier" or "-". Exit code 0
+// when every call succeeded.
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -7,6 +9,7 @@
 #include <string>
 
 #include "platform/LastError.h"
+#include "platform/spooler/JobQueue.h"
 #include "platform/spooler/Spooler.h"
 #include "tests/support/SpoolJobProcess.h"
 #include "tests/support/TempRoot.h"
@@ -23,12 +26,15 @@ int Failed(const char* call) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 6) return 2;
+  if (argc != 7) return 2;
   const std::string printerName = argv[1];
   const size_t size = std::strtoull(argv[2], nullptr, 10);
   const unsigned seed = static_cast<unsigned>(std::strtoul(argv[3], nullptr, 10));
   const std::string go = argv[4];
   const std::string hold = argv[5];
+  if (std::string(argv[6]) == "kill-carrier") {
+    platform::SetPieceSentHook([] { ::raise(SIGKILL); });
+  }
   if (go != "-" && !testsupport::WaitForFile(go)) return 3;
 
   platform::Spooler& spooler = platform::spooler();

@@ -25,7 +25,8 @@ pid_t StartSpoolJob(const SpoolJobOptions& options) {
                                    std::to_string(options.size),
                                    std::to_string(options.seed),
                                    options.go.empty() ? "-" : options.go,
-                                   options.hold.empty() ? "-" : options.hold};
+                                   options.hold.empty() ? "-" : options.hold,
+                                   options.killCarrier ? "kill-carrier" : "-"};
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);

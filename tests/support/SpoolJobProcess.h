@@ -2,7 +2,8 @@
 // named by QZ_SYSTEM_ROOT, starts a raw job and writes it in 512-byte blocks, then ends it and
 // closes the printer. Two marker files let a test line processes up: the helper waits for `go`
 // before it starts the job, and after its first block creates "<hold>.started" and waits for
-// `hold` before it writes the rest.
+// `hold` before it writes the rest. With `killCarrier` the helper's process dies (SIGKILL) when a
+// carrier of it has sent a queued job's first piece to the port and not yet recorded it.
 #pragma once
 
 #include <sys/types.h>
@@ -20,6 +21,7 @@ struct SpoolJobOptions {
   unsigned seed = 1;
   std::string go;    // host path; empty: start at once
   std::string hold;  // host path; empty: no pause
+  bool killCarrier = false;
 };
 
 // Starts the helper; its process id.

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <thread>
 
 #include "platform/CodePage.h"
 #include "platform/Profile.h"
@@ -340,6 +341,7 @@ TEST_F(PrnthredTest, MonitoringOutcomes) {
     std::vector<platform::JobInfo2> records;
     uint16_t status;
     int polls;
+    uint32_t queryError = platform::kErrorInvalidParameter;  // once the records are used up
   } cases[] = {
       {"printed", {Job(platform::kJobStatusPrinted, 0)}, kStatusSuccess, 1},
       {"printed with an error bit",
@@ -364,11 +366,27 @@ TEST_F(PrnthredTest, MonitoringOutcomes) {
        {Job(platform::kJobStatusError | platform::kJobStatusDeleting, 0)},
        kStatusWriteFailed,
        1},
+      {"scheduler gone after bytes were printed",
+       {Job(platform::kJobStatusPrinting, 150)},
+       kStatusPrintedWithErrors,
+       2,
+       platform::kRpcServerUnavailable},
+      {"scheduler gone before a byte was printed",
+       {Job(platform::kJobStatusPrinting, 300)},
+       kStatusWriteFailed,
+       2,
+       platform::kRpcServerUnavailable},
+      {"queue gone while the job was held",
+       {Job(platform::kJobStatusPaused, 300)},
+       kStatusWriteFailed,
+       2,
+       platform::kErrorInvalidPrinterName},
   };
   for (const Case& c : cases) {
     testsupport::FakeSpooler spooler;
     platform::ScopedServiceReplacement spoolerInPlace(platform::SpoolerSlot(), spooler);
     spooler.jobRecords.assign(c.records.begin(), c.records.end());
+    spooler.jobQueryError = c.queryError;
     UsePackage(Bytes(300), false);
     host_.takesCommand = false;
     host_.positions.clear();
@@ -622,6 +640,79 @@ TEST_F(PrnthredCupsTest, JobCancelledFromOutsideIsNoSuccess) {
   Run();
   EXPECT_EQ(host_.status, kStatusWriteFailed);
   EXPECT_TRUE(cups_.Sink().WaitForJobs(1, std::chrono::seconds(1)).empty());
+}
+
+// The job waits on a paused queue while it is followed, and the scheduler or the queue goes:
+// nothing was printed, and the download says so.
+class PrnthredCupsFollowTest : public PrnthredCupsTest,
+                               public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(PrnthredCupsFollowTest, AJobThatCanNoLongerBeFollowedIsNoSuccess) {
+  const std::string what = GetParam();
+  ASSERT_EQ(cups_.Scheduler().Command("cupsdisable Lumetra_QZ"), 0);
+  clock_.onSleep = [&](int sleep) {
+    if (sleep == 1 && what == "killed") ::kill(cups_.Scheduler().Pid(), SIGKILL);
+    if (sleep == 1 && what == "stopped") cups_.Scheduler().Freeze();
+    if (sleep == 1 && what == "deleted") cups_.Scheduler().Command("lpadmin -x Lumetra_QZ");
+    if (sleep == 30) worker_->Terminate();  // a guard: the loop must have ended long before
+  };
+  UsePackage(Bytes(5000), true);
+  Run();
+  EXPECT_EQ(host_.status, kStatusWriteFailed);
+  cups_.Scheduler().Thaw();
+  EXPECT_TRUE(cups_.Sink().WaitForJobs(1, std::chrono::seconds(1)).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(SchedulerOrQueueGone, PrnthredCupsFollowTest,
+                         ::testing::Values("killed", "stopped", "deleted"));
+
+// The scheduler stalls (stopped) while the worker waits on it, with a time limit of 20 s; an
+// abort a moment later ends the download without waiting that out, in either phase.
+class PrnthredStalledCupsTest : public PrnthredCupsTest {
+ protected:
+  void StallAndAbort() {
+    cups_.Scheduler().Freeze();
+    aborter_ = std::thread([this] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      aborted_ = std::chrono::steady_clock::now();
+      worker_->Terminate();
+    });
+  }
+  void ExpectAbortedAtOnce() {
+    const auto ended = std::chrono::steady_clock::now();
+    aborter_.join();
+    cups_.Scheduler().Thaw();
+    EXPECT_EQ(host_.status, kStatusAborted);
+    // Far within the 20 s that one stalled wait would take without looking at the abort.
+    EXPECT_LT(ended - aborted_, std::chrono::seconds(5));
+    EXPECT_EQ(StrayTempFiles(), 0u);
+  }
+  struct Limit {
+    Limit() { ::setenv("QZ_CUPS_TIMEOUT", "20", 1); }
+    ~Limit() { ::setenv("QZ_CUPS_TIMEOUT", "3", 1); }  // as the scheduler in use set it
+  } limit_;
+  std::thread aborter_;
+  std::chrono::steady_clock::time_point aborted_;
+};
+
+TEST_F(PrnthredStalledCupsTest, WhileSpooling) {
+  HookedSpooler spooler([&](int write) {
+    if (write == 100) StallAndAbort();
+  });
+  platform::ScopedServiceReplacement spoolerInPlace(platform::SpoolerSlot(), spooler);
+  UsePackage(Bytes(2000000), true);
+  Run();
+  ExpectAbortedAtOnce();
+}
+
+TEST_F(PrnthredStalledCupsTest, WhileFollowingTheJob) {
+  ASSERT_EQ(cups_.Scheduler().Command("cupsdisable Lumetra_QZ"), 0);
+  clock_.onSleep = [&](int sleep) {
+    if (sleep == 1) StallAndAbort();
+  };
+  UsePackage(Bytes(5000), true);
+  Run();
+  ExpectAbortedAtOnce();
 }
 
 TEST_F(PrnthredCupsTest, SchedulerDyingMidJobFailsTheWrite) {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/AbortCheck.h"
 #include "platform/CodePage.h"
 #include "platform/ErrorCodes.h"
 #include "platform/HostFile.h"
@@ -154,6 +155,7 @@ uint32_t TPrintAbortDlg::BuildJobFile(const std::string& jobFileName,
 }
 
 void TPrintAbortDlg::Execute() {
+  const platform::ScopedAbortCheck abortCheck([this] { return Terminated(); });
   platform::System& system = platform::system();
   std::string jobFile;
   if (system.GetTempFileName(system.GetTempPath(), "dwn", 0, &jobFile) == 0) {
@@ -232,7 +234,7 @@ uint16_t TPrintAbortDlg::Spool(uintptr_t printer, int jobFile, uint64_t total) {
     uint32_t written = 0;
     if (!spooler.WritePrinter(printer, block, count, &written)) {
       spooler.AbortPrinter(printer);
-      return kStatusWriteFailed;
+      return Terminated() ? kStatusAborted : kStatusWriteFailed;  // a wait given up on abort
     }
     ShowPosition(Percentage(sent, total));
     sent += written;
@@ -240,7 +242,7 @@ uint16_t TPrintAbortDlg::Spool(uintptr_t printer, int jobFile, uint64_t total) {
   }
   // Bytes still on their way reach the port when the job ends: a port that refuses them then
   // has failed the job as surely as a refused write.
-  if (!spooler.EndDocPrinter(printer)) return kStatusWriteFailed;
+  if (!spooler.EndDocPrinter(printer)) return Terminated() ? kStatusAborted : kStatusWriteFailed;
   Synchronize([this] {
     view_.SetProgressPosition(100);
     view_.SetProgressRange(0, 100, 1);
@@ -260,6 +262,7 @@ uint16_t TPrintAbortDlg::Monitor(uintptr_t printer, uint32_t jobId, uint64_t tot
   // first is the size every later query offers.
   uint32_t bufferSize = needed > kFirstJobQuerySize ? needed : kFirstJobQuerySize;
   const bool pagesCount = (platform::system().GetVersion() & 0x80000000u) != 0;
+  bool printedSome = false;  // as the last record read showed
   for (;;) {
     platform::system().Sleep(kPollMilliseconds);
     if (Terminated()) {
@@ -271,9 +274,18 @@ uint16_t TPrintAbortDlg::Monitor(uintptr_t printer, uint32_t jobId, uint64_t tot
         bufferSize = needed;  // the record grew: ask again with room for it
         continue;
       }
+      if (Terminated()) {  // a wait on the spooler given up on abort
+        spooler.SetJob(printer, jobId, platform::kJobControlCancel);
+        return kStatusAborted;
+      }
+      if (platform::GetLastError() != platform::kErrorInvalidParameter) {
+        // No scheduler, connection or queue to answer: what became of the job is unknown.
+        return printedSome ? kStatusPrintedWithErrors : kStatusWriteFailed;
+      }
       ShowPosition(100);  // the job has left the queue
       return kStatusSuccess;
     }
+    printedSome = pagesCount ? job.pagesPrinted > 0 : job.size < total;
     if ((job.status & (platform::kJobStatusDeleting | platform::kJobStatusPrinted)) ==
         platform::kJobStatusDeleting) {
       return kStatusWriteFailed;  // the job is leaving the queue unprinted

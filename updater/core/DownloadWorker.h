@@ -14,6 +14,11 @@
 //
 // Chosen here: a job whose record shows it being deleted before it was printed (cancelled from
 // outside, or aborted by the spooler) ends with status 33, never as a success.
+//
+// Chosen here: only a job that is no more (the job query fails with 87, "no such job") has left
+// the queue and counts as printed. A query that fails otherwise (no scheduler or connection
+// 1722, the queue gone 1801, ...) tells nothing of the job: the download fails, with status 34
+// when the last record read showed bytes printed, 33 when it showed none.
 #pragma once
 
 #include <cstdint>

@@ -360,6 +360,50 @@ TEST_F(JobTest, AWaitingJobGoesOnWhenTheProcessAheadIsGone) {
   spooler().ClosePrinter(handle);
 }
 
+// The process carrying a queued job dies after a piece of it reached the port and before the
+// piece was recorded as printed. Whoever follows the job carries on; its last record is returned.
+class CarrierDeathTest : public JobTest {
+ protected:
+  JobInfo2 QueueBehindADyingCarrier(const std::string& printer, const std::string& bytes) {
+    const std::string hold = root_.File("hold");
+    SpoolJobOptions ahead{printer, 100000, 1, "", hold};
+    ahead.killCarrier = true;
+    const pid_t carrier = testsupport::StartSpoolJob(ahead);
+    EXPECT_TRUE(testsupport::WaitForFile(hold + ".started"));
+    const PrinterHandle handle = Open(printer);
+    const uint32_t id = Start(handle);
+    EXPECT_TRUE(Write(handle, bytes));
+    EXPECT_TRUE(spooler().EndDocPrinter(handle));
+    testsupport::WriteFile(hold, "");
+    EXPECT_EQ(testsupport::WaitForSpoolJob(carrier), -1) << "the carrier did not die";
+    JobInfo2 job, last;
+    for (int poll = 0; poll < 3000 && ReadJob(handle, id, &job); ++poll) {
+      last = job;
+      ::usleep(10000);
+    }
+    EXPECT_FALSE(ReadJob(handle, id, &job)) << "the job stays in the queue";
+    spooler().ClosePrinter(handle);
+    return last;
+  }
+  using SpoolJobOptions = testsupport::SpoolJobOptions;
+};
+
+TEST_F(CarrierDeathTest, AFilePortTellsWhatArrivedAndNoPieceReachesItTwice) {
+  const std::string queued = testsupport::SpoolJobBytes(300000, 9);
+  const JobInfo2 last = QueueBehindADyingCarrier("Office", queued);
+  EXPECT_EQ(last.status & kJobStatusError, 0u);
+  const std::string port = testsupport::ReadFile(PortFile("LPT1.out"));
+  EXPECT_EQ(port.size(), 100000 + queued.size());
+  EXPECT_TRUE(port == testsupport::SpoolJobBytes(100000, 1) + queued);
+}
+
+TEST_F(CarrierDeathTest, ADeviceThatCannotTellFailsTheJobRatherThanResendingAPiece) {
+  InstallPrinter("Device", "LPT3:");
+  MapPort("LPT3:", "/dev/null");
+  const JobInfo2 last = QueueBehindADyingCarrier("Device", testsupport::SpoolJobBytes(300000, 9));
+  EXPECT_EQ(last.status, kJobStatusPrinted | kJobStatusError);
+}
+
 TEST_F(JobTest, ClosingWithAJobUnderWayEndsIt) {
   PrinterHandle handle = Open("Office");
   const uint32_t id = Start(handle);

@@ -1,0 +1,25 @@
+// What a thread waits for may stop being wanted (a download that is aborted). The thread sets a
+// check for as long as it works; the platform's long waits (on a print scheduler) look at it
+// while they wait and give up as soon as it says so, rather than at the end of their time limit.
+#pragma once
+
+#include <functional>
+
+namespace platform {
+
+// The calling thread's check while the object lives; the one before comes back after it.
+class ScopedAbortCheck {
+ public:
+  explicit ScopedAbortCheck(std::function<bool()> aborted);
+  ~ScopedAbortCheck();
+  ScopedAbortCheck(const ScopedAbortCheck&) = delete;
+  ScopedAbortCheck& operator=(const ScopedAbortCheck&) = delete;
+
+ private:
+  std::function<bool()> previous_;
+};
+
+// Whether the calling thread's check says that its work is aborted (false without a check).
+bool AbortRequested();
+
+}  // namespace platform
