@@ -218,8 +218,10 @@ Result Download::DownloadTo(const std::string& argument) {
     result.message = ResultMessage(kStatusAborted).Text;
     return result;
   }
-  const std::optional<std::string> queue = LocaleToCp932(argument);
-  const int row = queue ? kestrup_.FindRow(*queue) : -1;
+  int row = -1;
+  for (const std::string& queue : LocaleToPrinterNames(argument)) {
+    if ((row = kestrup_.FindRow(queue)) >= 0) break;
+  }
   if (row < 0) {
     result.exit = kExitUnknownPrinter;
     out_.Error(TerminalHostText(argument) + ": no printer queue of that name");
