@@ -31,7 +31,6 @@
 #include "cli/TerminalProgress.h"
 #include "cli/TerminalText.h"
 #include "platform/HostFile.h"
-#include "platform/SystemRoot.h"
 #include "updater/core/DownloadCommand.h"
 
 namespace cli {
@@ -193,7 +192,7 @@ int Download::Run() {
   if (opened == kExitSuccess) {
     std::optional<platform::ScopedServiceReplacement<platform::Spooler>> replacement;
     if (invocation_.Has("dry-run")) {
-      dryRunTarget_ = platform::HostPath(invocation_.Value("dry-run"));
+      dryRunTarget_ = invocation_.Value("dry-run");
       dryRun_ = std::make_unique<DryRunSpooler>(platform::spooler(), dryRunTarget_);
       replacement.emplace(platform::SpoolerSlot(), *dryRun_);
       window.DryRun = true;
