@@ -33,6 +33,8 @@
 #include "platform/HostFile.h"
 #include "updater/core/DownloadCommand.h"
 
+using namespace updater;
+
 namespace cli {
 namespace {
 

@@ -11,6 +11,8 @@
 #include "platform/HostFile.h"
 #include "updater/core/FirmwarePackage.h"
 
+using namespace updater;
+
 namespace cli {
 
 std::string UnreadableReason(const std::string& path) {

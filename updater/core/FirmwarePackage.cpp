@@ -12,6 +12,8 @@
 #include "platform/SystemRoot.h"
 #include "platform/lz/Lz.h"
 
+namespace updater {
+
 namespace {
 
 constexpr char kDescriptorSection[] = "KV_DownLoad";
@@ -149,3 +151,5 @@ bool TMyDocumentFile::Load(const std::string& fileName) {
   Status = firmware ? kStatusSuccess : kStatusNotFirmware;
   return true;
 }
+
+}  // namespace updater

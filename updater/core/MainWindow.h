@@ -33,6 +33,8 @@
 #include "updater/core/ListView.h"
 #include "updater/core/MainWindowView.h"
 
+namespace updater {
+
 // The optional message boxes are shown while this is 1 (setting "ShowMessage", switch /NM).
 extern int32_t MessagesEnabled;
 
@@ -204,3 +206,5 @@ class TfrmMain {
 
 // The main window of the running program; set while a TfrmMain exists.
 extern TfrmMain* frmMain;
+
+}  // namespace updater

@@ -36,6 +36,8 @@
 #include "updater/core/MainWindow.h"
 #include "updater/core/UpdaterStrings.h"
 
+namespace updater {
+
 namespace {
 
 constexpr uint32_t kEnumFlags = platform::kPrinterEnumLocal | platform::kPrinterEnumConnections;
@@ -348,3 +350,5 @@ void TfrmMain::ShowRefreshedList(int previousCursor) {
   lstvwPrinters.SortByCaption();
   RestoreCursor(previousCursor);
 }
+
+}  // namespace updater

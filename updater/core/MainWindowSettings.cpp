@@ -12,6 +12,8 @@
 #include "updater/core/MainWindow.h"
 #include "updater/core/UpdaterStrings.h"
 
+namespace updater {
+
 namespace {
 
 constexpr const char* kMainSection = "KESTRUP.INI";
@@ -88,3 +90,5 @@ void TfrmMain::WriteDownloadLog() {
   // A log that cannot be written changes nothing about the download's outcome.
   TIniFile(logPath).WriteString(section, key, value);
 }
+
+}  // namespace updater

@@ -5,6 +5,8 @@
 
 #include "classlib/TStringTable.h"
 
+namespace updater {
+
 // Lines of the driver table that the program seeds: string 1, 2, ... up to the first missing one.
 inline constexpr int kStringFirstDriverLine = 1;
 inline constexpr int kStringLastDriverLine = 255;
@@ -25,3 +27,5 @@ inline constexpr const char* kSettingsFileName = "KESTRUP.INI";
 inline constexpr const char* kHelpFileName = "KESTRUP.HLP";
 // The download log in the program's folder.
 inline constexpr const char* kLogFileName = "DownLoad.log";
+
+}  // namespace updater
