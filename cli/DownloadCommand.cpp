@@ -31,7 +31,6 @@
 #include "cli/TerminalProgress.h"
 #include "cli/TerminalText.h"
 #include "platform/HostFile.h"
-#include "platform/SystemRoot.h"
 #include "updater/core/DownloadCommand.h"
 
 using namespace updater;
@@ -195,7 +194,7 @@ int Download::Run() {
   if (opened == kExitSuccess) {
     std::optional<platform::ScopedServiceReplacement<platform::Spooler>> replacement;
     if (invocation_.Has("dry-run")) {
-      dryRunTarget_ = platform::HostPath(invocation_.Value("dry-run"));
+      dryRunTarget_ = invocation_.Value("dry-run");
       dryRun_ = std::make_unique<DryRunSpooler>(platform::spooler(), dryRunTarget_);
       replacement.emplace(platform::SpoolerSlot(), *dryRun_);
       window.DryRun = true;
@@ -220,8 +219,10 @@ Result Download::DownloadTo(const std::string& argument) {
     result.message = ResultMessage(kStatusAborted).Text;
     return result;
   }
-  const std::optional<std::string> queue = LocaleToCp932(argument);
-  const int row = queue ? kestrup_.FindRow(*queue) : -1;
+  int row = -1;
+  for (const std::string& queue : LocaleToPrinterNames(argument)) {
+    if ((row = kestrup_.FindRow(queue)) >= 0) break;
+  }
   if (row < 0) {
     result.exit = kExitUnknownPrinter;
     out_.Error(TerminalHostText(argument) + ": no printer queue of that name");

@@ -130,7 +130,7 @@ int RunExpand(const Invocation& invocation) {
   }
   const std::optional<DataPart> data = PackageData(*document);
   const int error = data ? WriteFilePart(platform::HostPath(document->DataFileName), data->offset,
-                                         data->size, platform::HostPath(target))
+                                         data->size, target)
                          : EIO;
   if (error != 0) {
     out.Error(TerminalHostText(target) + ": " + std::strerror(error));

@@ -9,7 +9,6 @@
 #include "cli/Interrupt.h"
 #include "cli/TerminalText.h"
 #include "platform/HostFile.h"
-#include "platform/SystemRoot.h"
 #include "updater/core/FirmwarePackage.h"
 
 using namespace updater;
@@ -18,11 +17,10 @@ namespace cli {
 
 std::string UnreadableReason(const std::string& path) {
   if (path.empty()) return "no file named";
-  const std::string host = platform::HostPath(path);
   struct stat info;
-  if (host.empty() || ::stat(host.c_str(), &info) != 0) return std::strerror(errno);
+  if (::stat(path.c_str(), &info) != 0) return std::strerror(errno);
   if (S_ISDIR(info.st_mode)) return std::strerror(EISDIR);
-  if (!platform::OpenForReading(host).Valid()) return std::strerror(errno);
+  if (!platform::OpenForReading(path).Valid()) return std::strerror(errno);
   return std::string();
 }
 

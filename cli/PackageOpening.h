@@ -6,6 +6,10 @@
 // file that does not exist or cannot be read, 18 or 19 as loading found), where the window
 // reports it only as status 18 when a download is tried; a file that is not a firmware package
 // (status 64) is refused unless forced, as the window's notice would be answered.
+//
+// Every file named on qzutil's command line (a package, an expanded package's or a dry run's
+// output) is a host path taken as it stands: "\" and a leading "C:" are part of a name, never a
+// separator or the system root, which are the programs' own Windows paths.
 #pragma once
 
 #include <string>

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/CodePage.h"
+
 namespace cli {
 namespace {
 
@@ -194,6 +196,19 @@ std::optional<std::string> LocaleToCp932(std::string_view text) {
   size_t consumed = 0;
   if (!converter.Valid() || !converter.Run(text, &out, &consumed)) return std::nullopt;
   return out;
+}
+
+std::vector<std::string> LocaleToPrinterNames(std::string_view text) {
+  std::vector<std::string> names;
+  if (std::optional<std::string> exact = LocaleToCp932(text)) names.push_back(std::move(*exact));
+  Converter converter(kUtf8, LocaleCodeset().c_str());
+  std::string utf8;
+  size_t consumed = 0;
+  if (converter.Valid() && converter.Run(text, &utf8, &consumed)) {
+    std::string spelled = platform::HostToCp932(utf8);
+    if (names.empty() || spelled != names.front()) names.push_back(std::move(spelled));
+  }
+  return names;
 }
 
 }  // namespace cli

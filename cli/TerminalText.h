@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace cli {
 
@@ -35,5 +36,11 @@ std::string TerminalHostText(std::string_view bytes);
 // Text typed in the locale's encoding (an option's value) as code page 932; nothing when it
 // does not convert exactly.
 std::optional<std::string> LocaleToCp932(std::string_view text);
+
+// The printer names that a queue name typed in the locale's encoding may be shown as, to be
+// tried in turn: its exact code page 932 text, then its text with what code page 932 cannot
+// carry (and "%") spelled as the programs show a host name (platform::HostToCp932: "büro-1" is
+// "b%C3%BCro-1"). Empty when the text is not in the locale's encoding.
+std::vector<std::string> LocaleToPrinterNames(std::string_view text);
 
 }  // namespace cli

@@ -65,8 +65,10 @@ const char* VariantName(int modelSelector) { return modelSelector == 1 ? "relati
 int ChooseWizardPrinter(const std::string& queue, bool force, const Output& out,
                         WizardPrinter* printer) {
   const std::vector<platform::PrinterInfo2> printers = SystemPrinters();
-  const std::optional<std::string> typed = LocaleToCp932(queue);
-  const platform::PrinterInfo2* found = typed ? FindPrinter(printers, *typed) : nullptr;
+  const platform::PrinterInfo2* found = nullptr;
+  for (const std::string& typed : LocaleToPrinterNames(queue)) {
+    if ((found = FindPrinter(printers, typed)) != nullptr) break;
+  }
   if (found == nullptr) {
     out.Error(TerminalHostText(queue) + ": no printer queue of that name");
     if (printers.empty()) {

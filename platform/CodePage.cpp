@@ -3,6 +3,7 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <memory>
 
 namespace platform {
 
@@ -33,6 +34,63 @@ std::string Convert(const char* to, const char* from, std::string_view text) {
   }
   iconv_close(cd);
   return out;
+}
+
+using IconvHandle = std::unique_ptr<void, int (*)(iconv_t)>;
+
+// A descriptor for many short conversions; empty when the pair is not known.
+IconvHandle OpenIconv(const char* to, const char* from) {
+  iconv_t cd = iconv_open(to, from);
+  return IconvHandle(cd == reinterpret_cast<iconv_t>(-1) ? nullptr : cd, iconv_close);
+}
+
+// One character converted whole, or false when any of it does not convert.
+bool ConvertCharacter(const IconvHandle& cd, std::string_view character, std::string* out) {
+  if (!cd) return false;
+  iconv(cd.get(), nullptr, nullptr, nullptr, nullptr);
+  char buffer[16];
+  char* in = const_cast<char*>(character.data());
+  size_t inLeft = character.size();
+  char* outPtr = buffer;
+  size_t outLeft = sizeof buffer;
+  if (iconv(cd.get(), &in, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1)) return false;
+  out->assign(buffer, outPtr - buffer);
+  return true;
+}
+
+// The length of the UTF-8 sequence that begins with `lead`, 0 for a byte that begins none.
+size_t SequenceLength(unsigned char lead) {
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 0;
+}
+
+// The UTF-8 character at `at` (continuation bytes checked), or empty.
+std::string_view Utf8CharacterAt(std::string_view text, size_t at) {
+  const size_t length = SequenceLength(static_cast<unsigned char>(text[at]));
+  if (length == 0 || at + length > text.size()) return {};
+  for (size_t i = at + 1; i < at + length; ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) return {};
+  }
+  return text.substr(at, length);
+}
+
+void AppendEscaped(std::string_view bytes, std::string* out) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    *out += '%';
+    *out += kHex[byte >> 4];
+    *out += kHex[byte & 0x0F];
+  }
+}
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
 }
 
 }  // namespace
@@ -92,5 +150,54 @@ size_t FindLastSingleByte(std::string_view text, std::string_view chars) {
 std::string Cp932ToUtf8(std::string_view cp932) { return Convert("UTF-8", "CP932", cp932); }
 
 std::string Utf8ToCp932(std::string_view utf8) { return Convert("CP932", "UTF-8", utf8); }
+
+std::string HostToCp932(std::string_view host) {
+  const IconvHandle toCp932 = OpenIconv("CP932", "UTF-8");
+  const IconvHandle back = OpenIconv("UTF-8", "CP932");
+  std::string out;
+  out.reserve(host.size());
+  size_t at = 0;
+  while (at < host.size()) {
+    const auto byte = static_cast<unsigned char>(host[at]);
+    if (byte < 0x80) {
+      if (byte == '%') {
+        AppendEscaped(host.substr(at, 1), &out);
+      } else {
+        out += host[at];
+      }
+      ++at;
+      continue;
+    }
+    std::string_view character = Utf8CharacterAt(host, at);
+    if (character.empty()) character = host.substr(at, 1);
+    std::string cp932;
+    std::string again;
+    // Only a character that comes back as itself is carried: "〜" would come back as "～".
+    if (ConvertCharacter(toCp932, character, &cp932) && ConvertCharacter(back, cp932, &again) &&
+        again == character) {
+      out += cp932;
+    } else {
+      AppendEscaped(character, &out);
+    }
+    at += character.size();
+  }
+  return out;
+}
+
+std::string Cp932ToHost(std::string_view cp932) {
+  const std::string utf8 = Cp932ToUtf8(cp932);
+  std::string out;
+  out.reserve(utf8.size());
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    if (utf8[i] == '%' && i + 2 < utf8.size() && HexValue(utf8[i + 1]) >= 0 &&
+        HexValue(utf8[i + 2]) >= 0) {
+      out += static_cast<char>(HexValue(utf8[i + 1]) * 16 + HexValue(utf8[i + 2]));
+      i += 2;
+    } else {
+      out += utf8[i];
+    }
+  }
+  return out;
+}
 
 }  // namespace platform

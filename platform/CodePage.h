@@ -28,4 +28,14 @@ size_t FindLastSingleByte(std::string_view text, std::string_view chars);
 std::string Cp932ToUtf8(std::string_view cp932);
 std::string Utf8ToCp932(std::string_view utf8);
 
+// Host text (a file path, a CUPS name: the host's bytes, UTF-8) as code page 932 text to show or
+// store, reversibly: a character that code page 932 carries there and back becomes that
+// character; any other character, a byte that is not UTF-8 and "%" itself become "%XX" for each
+// of their bytes (upper-case hexadecimal). So two host texts never give one text, and no "?" is
+// made up.
+std::string HostToCp932(std::string_view host);
+// The host text that HostToCp932 spelled: each "%XX" (two hexadecimal digits) gives back its
+// byte; any other "%" stays. A byte that is not code page 932 becomes "?".
+std::string Cp932ToHost(std::string_view cp932);
+
 }  // namespace platform

@@ -15,6 +15,7 @@
 
 #include "platform/ErrorCodes.h"
 #include "platform/HostFile.h"
+#include "platform/HostPaths.h"
 #include "platform/LastError.h"
 #include "platform/SystemRoot.h"
 
@@ -22,18 +23,12 @@ namespace platform {
 
 namespace {
 
-std::string FolderOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 constexpr std::string_view kTempSuffix = ".~XXXXXX";
 
 // The temporary files a writer killed before its rename left beside the target. Only writers
 // holding the folder's lock make them, so under the lock none of them is in use.
 void RemoveLeftovers(const std::string& target) {
-  const std::string folder = FolderOf(target);
+  const std::string folder = HostFolderOf(target);
   const std::string name = target.substr(target.rfind('/') + 1) + ".~";
   DIR* dir = ::opendir(folder.c_str());
   if (dir == nullptr) return;
@@ -114,7 +109,7 @@ bool ReadTextFile(const std::string& hostPath, std::string* content) {
 
 bool RewriteFile(const std::string& hostPath, const std::function<bool(std::string&)>& edit,
                  Durability durability) {
-  FolderLock lock(FolderOf(hostPath));
+  FolderLock lock(HostFolderOf(hostPath));
   if (!lock.Held()) return Fail(kErrorPathNotFound);
   // The name is matched again under the lock: another writer may have just made the file under
   // another spelling.

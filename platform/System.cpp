@@ -13,6 +13,7 @@
 #include "platform/CodePage.h"
 #include "platform/ErrorCodes.h"
 #include "platform/HostFile.h"
+#include "platform/HostPaths.h"
 #include "platform/LastError.h"
 #include "platform/Profile.h"
 #include "platform/StoredFile.h"
@@ -45,11 +46,6 @@ bool IsFolder(const std::string& hostPath) {
 
 bool IsRegularFile(const std::string& hostPath, struct stat* info) {
   return ::stat(hostPath.c_str(), info) == 0 && S_ISREG(info->st_mode);
-}
-
-std::string FolderOf(const std::string& hostPath) {
-  const size_t slash = hostPath.rfind('/');
-  return slash == std::string::npos ? "." : (slash == 0 ? "/" : hostPath.substr(0, slash));
 }
 
 // Copies through a temporary file renamed into place; the copy keeps the source's time of last
@@ -156,7 +152,7 @@ bool HostSystem::CopyFile(const std::string& from, const std::string& to, bool f
   if (!IsRegularFile(source, &info)) {
     return Fail(IsFolder(source) ? kErrorAccessDenied : kErrorFileNotFound);
   }
-  if (!IsFolder(FolderOf(target))) return Fail(kErrorPathNotFound);
+  if (!IsFolder(HostFolderOf(target))) return Fail(kErrorPathNotFound);
   if (IsFolder(target)) return Fail(kErrorAccessDenied);
   if (failIfExists && ::access(target.c_str(), F_OK) == 0) return Fail(kErrorFileExists);
   return CopyContent(source, info, target);
@@ -174,7 +170,7 @@ bool HostSystem::MoveFileEx(const std::string& from, const std::string& to, uint
     if ((flags & kMoveReplaceExisting) == 0) return Fail(kErrorAlreadyExists);
     if (IsFolder(target)) return Fail(kErrorAccessDenied);
   }
-  if (!IsFolder(FolderOf(target))) return Fail(kErrorPathNotFound);
+  if (!IsFolder(HostFolderOf(target))) return Fail(kErrorPathNotFound);
   if (::rename(source.c_str(), target.c_str()) == 0) {
     ReleaseTemporaryFile(source);
     return true;

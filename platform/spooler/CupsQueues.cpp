@@ -40,7 +40,7 @@ CupsQueue QueueFromScheduler(ipp_t* printer) {
   ipp_attribute_t* type = ippFindAttribute(printer, "printer-type", IPP_TAG_ENUM);
   queue.isDefault = type != nullptr && (ippGetInteger(type, 0) & CUPS_PRINTER_DEFAULT) != 0;
   PrinterInfo2& info = queue.info;
-  info.printerName = Utf8ToCp932(queue.queue);
+  info.printerName = HostToCp932(queue.queue);
   info.portName = PortFromDeviceUri(Utf8ToCp932(queue.deviceUri));
   info.driverName = Utf8ToCp932(Attribute(printer, "printer-make-and-model"));
   info.comment = Utf8ToCp932(Attribute(printer, "printer-info"));
@@ -140,11 +140,15 @@ bool ReadCupsQueues(std::vector<CupsQueue>* queues) {
 }
 
 std::string CupsQueueName(const std::string& printerName) {
-  std::string name = Cp932ToUtf8(printerName);
+  std::string name = Cp932ToHost(printerName);
   for (char& c : name) {
     if (static_cast<unsigned char>(c) < 0x80 && !IsQueueNameCharacter(c)) c = '_';
   }
   return name;
+}
+
+bool NamesCupsQueue(const std::string& printerName) {
+  return Cp932ToHost(printerName).find('?') == std::string::npos;
 }
 
 std::string PortFromDeviceUri(const std::string& deviceUri) {

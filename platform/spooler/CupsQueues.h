@@ -7,7 +7,13 @@
 // records the name it was given, with its driver, device mode and other facts CUPS does not keep,
 // in spool/cups-queues.ini. Chosen here: a queue shows the recorded name and facts only while
 // the scheduler still has the very queue that was recorded (the same printer-uuid); any other
-// queue shows its CUPS name (converted to code page 932) and printer-make-and-model as driver.
+// queue shows its CUPS name and printer-make-and-model as driver.
+//
+// A CUPS name is shown converted to code page 932 reversibly (platform::HostToCp932): a character
+// that code page 932 cannot carry is spelled "%XX" per byte ("büro-1" shows as "b%C3%BCro-1"), so
+// two queues never show one name, and a shown name turns back into its queue's name
+// (CupsQueueName). A name that does not convert exactly (a "?" in it, or a byte that is not code
+// page 932) never stands for another queue's CUPS name.
 //
 // Ports: the device URI "parallel:/dev/lpN" reads as "LPT<N+1>:", so that a parallel printer is
 // one to the printer list; any other device URI reads as itself. Going the other way, a port is
@@ -37,8 +43,12 @@ struct CupsQueue {
 // last error set when the scheduler does not answer.
 bool ReadCupsQueues(std::vector<CupsQueue>* queues);
 
-// The CUPS queue name for a printer name of the programs.
+// The CUPS queue name for a printer name of the programs: its host text (the "%XX" spellings
+// turned back) with each character that CUPS refuses as "_".
 std::string CupsQueueName(const std::string& printerName);
+// Whether `printerName` may stand for the queue CupsQueueName makes of it: false when its
+// conversion is not exact (a "?", which also stands for what did not convert).
+bool NamesCupsQueue(const std::string& printerName);
 
 // "LPT<N+1>:" for "parallel:/dev/lpN", else the URI itself.
 std::string PortFromDeviceUri(const std::string& deviceUri);

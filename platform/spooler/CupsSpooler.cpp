@@ -54,11 +54,17 @@ PrinterHandle CupsSpooler::Register(std::shared_ptr<Handle> handle) {
 
 const CupsQueue* CupsSpooler::Facts::Find(const std::string& name) const {
   if (name.empty()) return nullptr;
-  for (const std::string& key : {FoldCase(name), FoldCase(CupsQueueName(name))}) {
-    const auto found = byName.find(key);
-    if (found != byName.end()) return &queues[found->second];
+  if (const auto shown = byName.find(FoldCase(name)); shown != byName.end()) {
+    return &queues[shown->second];
   }
-  return nullptr;
+  return NamesCupsQueue(name) ? FindQueue(CupsQueueName(name)) : nullptr;
+}
+
+const CupsQueue* CupsSpooler::Facts::FindQueue(const std::string& queue) const {
+  const auto found = byQueue.find(FoldCase(queue));
+  return found != byQueue.end() && EqualsNoCase(queues[found->second].queue, queue)
+             ? &queues[found->second]
+             : nullptr;
 }
 
 CupsSpooler::FactsPtr CupsSpooler::Queues(bool fresh) {
@@ -75,12 +81,10 @@ CupsSpooler::FactsPtr CupsSpooler::Queues(bool fresh) {
   }
   auto facts = std::make_shared<Facts>();
   if (!ReadCupsQueues(&facts->queues)) return nullptr;
-  // Shown names first: a shown name wins over another queue's CUPS name.
+  // A shown name wins over another queue's CUPS name (Facts::Find looks at shown names first).
   for (size_t i = 0; i < facts->queues.size(); ++i) {
     facts->byName.emplace(FoldCase(facts->queues[i].info.printerName), i);
-  }
-  for (size_t i = 0; i < facts->queues.size(); ++i) {
-    facts->byName.emplace(FoldCase(facts->queues[i].queue), i);
+    facts->byQueue.emplace(FoldCase(facts->queues[i].queue), i);
   }
   std::lock_guard<std::mutex> lock(mutex_);
   facts_ = std::move(facts);
@@ -97,12 +101,9 @@ void CupsSpooler::ForgetFacts() {
 bool CupsSpooler::ReadQueue(const Handle& handle, CupsQueue* queue) {
   const FactsPtr facts = Queues();
   if (!facts) return false;
-  const auto found = facts->byName.find(FoldCase(handle.queue));
-  if (found == facts->byName.end() ||
-      !EqualsNoCase(facts->queues[found->second].queue, handle.queue)) {
-    return Fail(kErrorInvalidPrinterName);
-  }
-  *queue = facts->queues[found->second];
+  const CupsQueue* found = facts->FindQueue(handle.queue);
+  if (found == nullptr) return Fail(kErrorInvalidPrinterName);
+  *queue = *found;
   queue->info.jobs = JobsOf(queue->queue);
   return true;
 }

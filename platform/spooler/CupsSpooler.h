@@ -87,8 +87,13 @@ class CupsSpooler : public Spooler {
   // by the shown name or by the CUPS name it stands for, without regard to case.
   struct Facts {
     std::vector<CupsQueue> queues;
-    std::unordered_map<std::string, size_t> byName;  // folded shown names and queue names
+    std::unordered_map<std::string, size_t> byName;   // folded shown names
+    std::unordered_map<std::string, size_t> byQueue;  // folded CUPS queue names
+    // The queue a printer name of the programs names: the one showing it, else the one whose
+    // CUPS name it makes (CupsQueueName) when it converts exactly.
     const CupsQueue* Find(const std::string& name) const;
+    // The queue of that CUPS name.
+    const CupsQueue* FindQueue(const std::string& queue) const;
   };
   using FactsPtr = std::shared_ptr<const Facts>;
 

@@ -44,7 +44,7 @@ std::string DefaultPrinterName() {
 bool CupsSpooler::WriteQueue(const std::string& queue, const PrinterInfo2& info, bool newQueue) {
   std::string deviceUri;
   const FactsPtr facts = newQueue ? nullptr : Queues(true);
-  const CupsQueue* current = facts ? facts->Find(queue) : nullptr;
+  const CupsQueue* current = facts ? facts->FindQueue(queue) : nullptr;
   const bool samePort = current != nullptr && EqualsNoCase(current->info.portName, info.portName);
   if (!samePort && !DeviceUriForPort(FirstPort(info.portName), &deviceUri)) return false;
 
@@ -71,11 +71,12 @@ PrinterHandle CupsSpooler::AddPrinter(const PrinterInfo2& info) {
   if (!Running() || !CheckPrinterName(info.printerName)) return 0;
   const FactsPtr facts = Queues(true);
   if (!facts) return 0;
-  if (facts->Find(info.printerName) != nullptr) {
+  const std::string queue = CupsQueueName(info.printerName);
+  // A name that does not stand for its CUPS name must not take another queue's either.
+  if (facts->Find(info.printerName) != nullptr || facts->FindQueue(queue) != nullptr) {
     return Fail(kErrorPrinterAlreadyExists), 0;
   }
   if (!CheckQueueFacts(info)) return 0;
-  const std::string queue = CupsQueueName(info.printerName);
   if (!WriteQueue(queue, info, true)) return 0;
   PrinterInfo2 stored = info;
   if (stored.dataType.empty()) stored.dataType = kDataTypeRaw;

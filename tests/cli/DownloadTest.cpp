@@ -326,4 +326,20 @@ TEST_F(DownloadTest, ASecondSignalEndsAtOnceAndLeavesNothingBehind) {
   }
 }
 
+// A package in a folder with a UTF-8 name finds its data file beside it, and the log names it
+// as code page 932 text, as the window's does.
+TEST_F(DownloadTest, APackageInAUtf8FolderIsDownloadedAndLoggedAsText) {
+  const std::string folder = root_.File("pkg/ダウンロード");
+  testsupport::WriteFile(folder + "/V100.DAT", data_);
+  testsupport::WriteFile(folder + "/V100.QZF",
+                         "[KV_DownLoad]\r\nFileFormat=QZF\r\nDownLoadDesc=Controller\r\n"
+                         "DownLoadVersion=1.00\r\nDownLoadFile=V100.DAT\r\nDownLoadPrinter=" +
+                             kModelDriver + "\r\n");
+  const auto result = RunQzutil({"download", folder + "/V100.QZF", "--printer", "QZ"});
+  ASSERT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_TRUE(PortOutput("LPT1:") == DownloadJob(data_, true, true));
+  const std::string logged = root_.File("pkg/") + platform::Utf8ToCp932("ダウンロード/V100.QZF");
+  EXPECT_NE(Log().find(logged + ",Controller 1.00=QZ,LPT1:"), std::string::npos) << Log();
+}
+
 }  // namespace

@@ -1,5 +1,7 @@
 // qzutil package show and package expand through the process: the sample package (compressed,
 // as packages ship), a file that is not firmware, and packages that cannot be loaded.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -110,6 +112,28 @@ TEST_F(PackageTest, PackagesThatCannotBeLoadedExitWithTheirStatus) {
     EXPECT_EQ(result.out, "");
   }
   EXPECT_FALSE(testsupport::FileExists(root_.File("o")));
+}
+
+// Paths on the command line are the host's: "\\" is part of a name and "C:" is no system root,
+// for the package and for the output alike.
+TEST_F(PackageTest, PathsOnTheCommandLineAreTakenAsTheyStand) {
+  const std::string work = root_.File("work");
+  testsupport::WriteFile(work + "/C:V100.QZ_", ReadFile(kSample));
+  testsupport::WriteFile(work + "/p\\V100.QZ_", ReadFile(kSample));
+  char previous[4096];
+  ASSERT_NE(::getcwd(previous, sizeof previous), nullptr);
+  ASSERT_EQ(::chdir(work.c_str()), 0);
+  const auto backslash = RunQzutil({"package", "expand", "p\\V100.QZ_", "a\\b.bin"});
+  const auto drive = RunQzutil({"package", "expand", "C:V100.QZ_", "C:out.bin", "--json"});
+  ASSERT_EQ(::chdir(previous), 0);
+
+  ASSERT_EQ(backslash.exitStatus, 0) << backslash.err;
+  EXPECT_TRUE(ReadFile(work + "/a\\b.bin") == ReadFile(kSampleData));
+  EXPECT_FALSE(testsupport::FileExists(work + "/a/b.bin"));
+  ASSERT_EQ(drive.exitStatus, 0) << drive.err;
+  EXPECT_EQ(json::parse(drive.out)["output"], "C:out.bin");
+  EXPECT_TRUE(ReadFile(work + "/C:out.bin") == ReadFile(kSampleData));
+  EXPECT_FALSE(testsupport::FileExists(root_.File("out.bin")));
 }
 
 }  // namespace

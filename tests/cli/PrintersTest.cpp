@@ -6,6 +6,7 @@
 #include "platform/CodePage.h"
 #include "platform/Profile.h"
 #include "tests/cli/QzutilProcess.h"
+#include "tests/support/PrivateCups.h"
 #include "tests/support/TempRoot.h"
 #include "tests/support/TestPrinters.h"
 #include "updater/core/UpdaterStrings.h"
@@ -19,6 +20,7 @@ using testsupport::InstallTestPrinter;
 using testsupport::RunQzutil;
 
 const std::string kModelDriver = "ORVELLA Color Lumetra QZ";
+constexpr int kExitUnknownPrinter = 13;  // cli/ExitStatus.h
 const std::string kGenericDriver = "ORVELLA Printer Driver";
 
 class PrintersTest : public ::testing::Test {
@@ -129,6 +131,40 @@ TEST_F(PrintersTest, BytesThatAreNotCodePage932AreEscapedNotDropped) {
   EXPECT_EQ(text.out.rfind("QZ \\xFF\\x1B[2J\n", 0), 0u) << text.out;
   const auto result = RunQzutil({"printers", "--json"});
   EXPECT_NE(result.out.find("\"name\": \"QZ \\udcff\\u001b[2J\""), std::string::npos) << result.out;
+}
+
+// Two CUPS queues whose names differ only in characters that code page 932 cannot carry are two
+// names, each turning back into its own queue; a "?" stands for no queue.
+TEST_F(PrintersTest, CupsQueueNamesCodePage932CannotCarryStayApart) {
+  testsupport::CupsSpoolerInUse cups;
+  cups.Scheduler().AddQueue("büro-1", cups.Sink().Uri());
+  cups.Scheduler().AddQueue("bäro-1", cups.Sink().Uri());
+  const json list = Printers();
+  ASSERT_EQ(list["printers"].size(), 2u);
+  EXPECT_EQ(list["printers"][0]["name"], "b%C3%A4ro-1");
+  EXPECT_EQ(list["printers"][1]["name"], "b%C3%BCro-1");
+
+  testsupport::WriteFile(root_.File("pkg/V.QZF"),
+                         "[KV_DownLoad]\r\nFileFormat=QZF\r\n\x1A"
+                         "firmware");
+  struct Case {
+    std::string typed;
+    int exit;
+    std::string queue;
+  } cases[] = {
+      {"büro-1", 0, "b%C3%BCro-1"},
+      {"b%C3%A4ro-1", 0, "b%C3%A4ro-1"},
+      {"b??ro-1", kExitUnknownPrinter, ""},
+      {"b__ro-1", kExitUnknownPrinter, ""},
+  };
+  for (const Case& c : cases) {
+    const auto result =
+        RunQzutil({"download", root_.File("pkg/V.QZF"), "--printer", c.typed, "--force", "--json"});
+    EXPECT_EQ(result.exitStatus, c.exit) << c.typed << "\n" << result.err;
+    if (c.exit == 0) {
+      EXPECT_EQ(json::parse(result.out)["results"][0]["printer"], c.queue) << c.typed;
+    }
+  }
 }
 
 }  // namespace

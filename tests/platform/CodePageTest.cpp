@@ -32,4 +32,35 @@ TEST(CodePage, CaseFoldingLeavesTrailBytesAlone) {
   EXPECT_FALSE(platform::EqualsNoCase("abc", "abcd"));
 }
 
+// Host text shown as code page 932: what it carries stays readable, the rest is spelled so that
+// no two host texts give one text and the spelling turns back into the host text.
+TEST(CodePage, HostTextIsSpelledReversibly) {
+  struct Case {
+    std::string host;
+    std::string shown;
+  } cases[] = {
+      {"ORVELLA Color Lumetra QZ", "ORVELLA Color Lumetra QZ"},
+      {"/tmp/ダウンロード/版100.QZF", "/tmp/" + platform::Utf8ToCp932("ダウンロード/版100.QZF")},
+      {"büro-1", "b%C3%BCro-1"},
+      {"bäro-1", "b%C3%A4ro-1"},
+      {"50%", "50%25"},
+      {"b%C3%BCro-1", "b%25C3%25BCro-1"},  // a name that looks spelled already
+      {"波〜線", platform::Utf8ToCp932("波") + "%E3%80%9C" + platform::Utf8ToCp932("線")},
+      {"x\xFF\xC3y\xE3\x83", "x%FF%C3y%E3%83"},  // bytes that are not UTF-8
+      {"a?b", "a?b"},
+  };
+  for (const Case& c : cases) {
+    const std::string shown = platform::HostToCp932(c.host);
+    EXPECT_EQ(shown, c.shown) << c.host;
+    EXPECT_EQ(platform::Cp932ToHost(shown), c.host) << c.host;
+  }
+}
+
+TEST(CodePage, OnlyTwoHexDigitsAfterAPercentAreASpelling) {
+  EXPECT_EQ(platform::Cp932ToHost("50%"), "50%");
+  EXPECT_EQ(platform::Cp932ToHost("%4"), "%4");
+  EXPECT_EQ(platform::Cp932ToHost("%G1%41"), "%G1A");
+  EXPECT_EQ(platform::Cp932ToHost("\x81"), "?");  // not code page 932
+}
+
 }  // namespace

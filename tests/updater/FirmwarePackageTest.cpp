@@ -238,6 +238,46 @@ TEST_F(DwndocTest, DataFileInThePackagesFolderOrBelow) {
   }
 }
 
+// Folder names whose UTF-8 bytes hold a 0x81..0x9F byte just before the "/".
+TEST_F(DwndocTest, PackageInAFolderWithAUtf8NameFindsItsDataFileThere) {
+  WriteFile(root_.File("pkg/V100.DAT"), "the parent's, not the package's");
+  for (const std::string folder : {"ダウンロード", "ドキュメント", "ファーム"}) {
+    WriteFile(root_.File("pkg/" + folder + "/V100.DAT"), kData);
+    TMyDocumentFile document(
+        Package(folder + "/X.QZF", Descriptor("DownLoadFile=V100.DAT\r\n") + "\x1A"));
+    EXPECT_EQ(document.Status, kStatusSuccess) << folder;
+    EXPECT_EQ(Data(document), kData) << folder;
+  }
+}
+
+TEST_F(DwndocTest, PackageInAFolderWithAUtf8NameNeverReachesItsParent) {
+  WriteFile(root_.File("pkg/secret.txt"), "not the package's");
+  TMyDocumentFile document(
+      Package("ダウンロード/X.QZF", Descriptor("DownLoadFile=secret.txt\r\n") + "\x1A"));
+  EXPECT_EQ(document.Status, kStatusDataFileMissing);
+  EXPECT_TRUE(TempFiles().empty());
+}
+
+// A package's path is the host's: "\" and "C:" are part of its name, not a separator and the
+// system root.
+TEST_F(DwndocTest, PackagePathIsOpenedAsItStands) {
+  Package("a/b.QZF", Descriptor("DownLoadDesc=the folder's\r\n") + "\x1A");
+  WriteFile(root_.File("x.QZF"), Descriptor("DownLoadDesc=the root's\r\n") + "\x1A");
+  const std::string backslashed =
+      Package("a\\b.QZF", Descriptor("DownLoadDesc=backslash\r\n") + "\x1A");
+  Package("C:x.QZF", Descriptor("DownLoadDesc=drive\r\n") + "\x1A");
+  EXPECT_EQ(TMyDocumentFile(backslashed).Description, "backslash");
+
+  char previous[4096];
+  ASSERT_NE(::getcwd(previous, sizeof previous), nullptr);
+  ASSERT_EQ(::chdir(root_.File("pkg").c_str()), 0);
+  TMyDocumentFile drive("C:x.QZF");
+  TMyDocumentFile relative("a\\b.QZF");
+  ASSERT_EQ(::chdir(previous), 0);
+  EXPECT_EQ(drive.Description, "drive");
+  EXPECT_EQ(relative.Description, "backslash");
+}
+
 TEST_F(DwndocTest, TemporaryFileIsReadableByItsOwnerOnly) {
   TMyDocumentFile document(Package("p.qzf", Descriptor("") + "\x1A" + kData));
   struct stat info;

@@ -1,3 +1,6 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "platform/spooler/EmbeddedSpooler.h"
@@ -256,8 +259,8 @@ TEST_F(PrinterListTest, SelectionChangeReportsLossThenGain) {
 
 class PackagePrintersTest : public testsupport::MainWindowFixture {
  protected:
-  std::string PackageWith(const std::string& printers) {
-    return Package("MODELX.QZF",
+  std::string PackageWith(const std::string& printers, const std::string& name = "MODELX.QZF") {
+    return Package(name,
                    "[KV_DownLoad]\r\nFileFormat=QZF\r\nDownLoadDesc=Firmware\r\n"
                    "DownLoadVersion=3.00\r\nDownLoadPrinter=Model X\r\n[Printers]\r\n" +
                        printers + "\x1A" + "data");
@@ -323,6 +326,39 @@ TEST_F(PackagePrintersTest, IconNamesStayInTheProgramFolder) {
   window.lstvwPrintersPaint();
   EXPECT_EQ(Row("Climber")->ImageIndex, 0);
   EXPECT_EQ(Row("Climber")->SubItems[4], "..\\outside.ico");
+}
+
+TEST_F(PackagePrintersTest, IconsComeFromThePackagesOwnFolderWhateverItsName) {
+  WriteFile(root_.File("pkg/modelx.ico"), "ICON of the parent");
+  WriteFile(root_.File("pkg/ダウンロード/modelx.ico"), "ICON beside the package");
+  TfrmMain& window = CreatedWindow();
+  window.OpenPackage(PackageWith("Model X=modelx.ico,1\r\n", "ダウンロード/MODELX.QZF"));
+  EXPECT_EQ(testsupport::ReadFile(ProgramFile("modelx.ico")), "ICON beside the package");
+}
+
+// Only a regular file that is no link is copied, and never over one of the program's own files.
+TEST_F(PackagePrintersTest, IconsThatAreNotPlainFilesOrNameTheProgramsOwnAreNotCopied) {
+  WriteFile(root_.File("secret.txt"), "not an icon");
+  for (const char* own : {"DownLoad.log", "download.LOG", "kestrup.ini", "KESTRUP.HLP"}) {
+    WriteFile(root_.File(std::string("pkg/") + own), "[forged]\r\nentry=1\r\n");
+  }
+  ASSERT_EQ(::symlink(root_.File("secret.txt").c_str(), root_.File("pkg/L.ICO").c_str()), 0);
+  ASSERT_EQ(::mkfifo(root_.File("pkg/F.ICO").c_str(), 0600), 0);
+  ASSERT_EQ(::mkdir(root_.File("pkg/D.ICO").c_str(), 0700), 0);
+  WriteFile(ProgramFile("DownLoad.log"), "[2000/01/15 09:30:00]\r\nreal=entry\r\n");
+  TfrmMain& window = CreatedWindow();
+  window.OpenPackage(
+      PackageWith("Model L=L.ICO,1\r\nModel F=F.ICO,1\r\nModel D=D.ICO,1\r\n"
+                  "Model A=DownLoad.log,1\r\nModel B=download.LOG,1\r\n"
+                  "Model C=kestrup.ini,1\r\nModel H=KESTRUP.HLP,1\r\n"));
+  // The lines are registered all the same.
+  EXPECT_EQ(Setting("Printers", "Model L"), "L.ICO,1");
+  EXPECT_EQ(Setting("Printers", "Model A"), "DownLoad.log,1");
+  for (const char* absent : {"L.ICO", "F.ICO", "D.ICO", "kestrup.ini", "KESTRUP.INI"}) {
+    EXPECT_FALSE(FileExists(ProgramFile(absent))) << absent;
+  }
+  EXPECT_EQ(testsupport::ReadFile(ProgramFile("DownLoad.log")),
+            "[2000/01/15 09:30:00]\r\nreal=entry\r\n");
 }
 
 }  // namespace

@@ -310,4 +310,32 @@ TEST_F(DownloadLogTest, EntryNamesPackageStateQueueAndPort) {
   EXPECT_NE(Log().find("[2000/01/15 09:30:01]\r\n" + path + ",Other=\r\n"), std::string::npos);
 }
 
+// The package's path is the host's bytes; the panel and the log get it as code page 932 text,
+// with what code page 932 cannot carry spelled, whether it came from the command line or the
+// open dialog.
+TEST_F(DownloadLogTest, PanelAndLogShowThePackagePathAsText) {
+  ASSERT_TRUE(InstallTestPrinter("QZ", kModelDriver, "LPT1:"));
+  const std::string descriptor =
+      "[KV_DownLoad]\r\nFileFormat=QZF\r\nDownLoadDesc=F\r\nDownLoadVersion=1\r\n\x1A";
+  const std::string japanese = Package("ファーム/版100.QZF", descriptor);
+  const std::string german = Package("Büro/V.QZF", descriptor);
+  const std::string japaneseText = root_.File("pkg/") + Sjis("ファーム/版100.QZF");
+  const std::string germanText = root_.File("pkg/B%C3%BCro/V.QZF");
+
+  TfrmMain& window = CreatedWindow({japanese});
+  EXPECT_EQ(window.Document->Status, kStatusSuccess);
+  EXPECT_EQ(window.edtFileName, japanese);
+  EXPECT_EQ(window.pnlFileName, japaneseText);
+  window.WriteDownloadLog();
+  EXPECT_NE(Log().find("\r\n" + japaneseText + ",F 1=QZ,LPT1:\r\n"), std::string::npos) << Log();
+
+  view_.chosenFiles.push_back(german);
+  window.FileOpen();
+  EXPECT_EQ(window.Document->Status, kStatusSuccess);
+  EXPECT_EQ(window.OpenDialogFileName, german);
+  EXPECT_EQ(window.pnlFileName, germanText);
+  window.WriteDownloadLog();
+  EXPECT_NE(Log().find("\r\n" + germanText + ",F 1=QZ,LPT1:\r\n"), std::string::npos) << Log();
+}
+
 }  // namespace

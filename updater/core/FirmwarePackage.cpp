@@ -7,6 +7,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/HostFile.h"
+#include "platform/HostPaths.h"
 #include "platform/System.h"
 #include "platform/SystemRoot.h"
 #include "platform/lz/Lz.h"
@@ -17,16 +18,12 @@ namespace {
 
 constexpr char kDescriptorSection[] = "KV_DownLoad";
 
-// A package named without a folder is opened in the current folder only.
-std::string WorkingPath(const std::string& fileName) {
-  if (platform::FindFirstSingleByte(fileName, "\\/") != std::string::npos) return fileName;
-  return ".\\" + fileName;
-}
-
 // The data lie in a separate file when the descriptor names one that is not the package itself.
+// The descriptor's name is a program's path (its final name after "\", "/" or ":"); the
+// package's is a host path.
 bool NamesSeparateDataFile(const std::string& dataFile, const std::string& packagePath) {
   if (dataFile.empty() || platform::EqualsNoCase(dataFile, "?")) return false;
-  return platform::FileNamePart(dataFile) != platform::FileNamePart(packagePath);
+  return platform::FileNamePart(dataFile) != platform::HostFileName(packagePath);
 }
 
 bool IsAbsolute(const std::string& path) {
@@ -43,12 +40,13 @@ std::string RealPath(const std::string& hostPath) {
 // and the file, its symbolic links followed, must be a regular file in that folder or below it.
 // Nothing for any other.
 platform::HostFile OpenDataFile(const std::string& dataFile, const std::string& packagePath) {
-  const std::string packageFolder =
-      packagePath.substr(0, packagePath.size() - platform::FileNamePart(packagePath).size());
-  const std::string folder = RealPath(platform::HostPath(packageFolder));
+  const std::string packageFolder = platform::HostFolderOf(packagePath);
+  const std::string folder = RealPath(packageFolder);
+  // The descriptor's name is a program's path ("sub\DATA.BIN", "C:\...").
+  const std::string named = platform::HostPath(dataFile);
+  if (folder.empty() || named.empty()) return platform::HostFile();
   const std::string path =
-      platform::HostPath(IsAbsolute(dataFile) ? dataFile : packageFolder + dataFile);
-  if (folder.empty() || path.empty()) return platform::HostFile();
+      IsAbsolute(dataFile) ? named : platform::JoinHostPath(packageFolder, named);
   // Not blocking: a FIFO would wait for a writer before it could be refused.
   platform::HostFile file = platform::OpenHostFile(path, O_RDONLY | O_NONBLOCK);
   if (!file.Valid() || !platform::IsRegularFile(file.Get())) return platform::HostFile();
@@ -128,20 +126,23 @@ void TMyDocumentFile::Forget() {
 
 bool TMyDocumentFile::Load(const std::string& fileName) {
   Forget();
-  const std::string workingPath = WorkingPath(fileName);
   platform::System& system = platform::system();
   std::string temporaryFile;
   if (system.GetTempFileName(system.GetTempPath(), "dwn", 0, &temporaryFile) == 0) {
     return Fail(kStatusTempFileFailed, "");
   }
-  if (!Expand(workingPath, temporaryFile)) return Fail(kStatusTempFileFailed, temporaryFile);
+  // The package is opened by its host bytes: "\" and "C:" in its name are the name's own.
+  const platform::HostFile package = platform::OpenForReading(fileName);
+  if (!package.Valid() || !Expand(package.SelfPath(), temporaryFile)) {
+    return Fail(kStatusTempFileFailed, temporaryFile);
+  }
 
   std::string printerList;
   std::string dataFile;
   const bool firmware = ReadDescriptor(temporaryFile, &printerList, &dataFile);
-  if (firmware && NamesSeparateDataFile(dataFile, workingPath)) {
+  if (firmware && NamesSeparateDataFile(dataFile, fileName)) {
     DataHasDescriptor = 0;
-    const platform::HostFile data = OpenDataFile(dataFile, workingPath);
+    const platform::HostFile data = OpenDataFile(dataFile, fileName);
     if (!data.Valid()) return Fail(kStatusDataFileMissing, temporaryFile);
     if (!Expand(data.SelfPath(), temporaryFile)) return Fail(kStatusTempFileFailed, temporaryFile);
   }

@@ -5,8 +5,13 @@
 // file ("DownLoadFile"). It may be compressed with the compress tool. Loading expands it into a
 // temporary file that the object owns until it is destroyed; the download worker sends from it.
 //
-// Chosen here: EnableCommand starts at 0 until a firmware descriptor sets it,
-// and a package path without a folder separator is any path with neither "\" nor "/".
+// Chosen here: EnableCommand starts at 0 until a firmware descriptor sets it.
+//
+// Chosen here: the package's path (FileName) is a host path, the bytes a command line or a file
+// dialog gave: the package is opened by those bytes as they stand ("\" and "C:" are part of a
+// name there; a bare name is opened in the current folder), and its folder is what precedes its
+// last "/", whatever the bytes of a UTF-8 name. Texts made from it to be shown or logged are
+// converted (platform::HostToCp932).
 //
 // Chosen here: a separate data file ("DownLoadFile") stays with the package. A relative name is
 // taken against the package's own folder (a file dialog here does not change the current

@@ -179,7 +179,8 @@ void TfrmMain::SetFileNameText(const std::string& text) {
 }
 
 void TfrmMain::edtFileNameChange() {
-  pnlFileName = edtFileName;
+  // edtFileName keeps the host path that opens the package; the panel shows it as text.
+  pnlFileName = platform::HostToCp932(edtFileName);
   view_.TextsChanged();
 }
 

@@ -11,6 +11,11 @@
 //
 // Chosen here: the icons of the list live in the image list object (TImageList) rather than in
 // icon handles of the window; the queue name is a string of any length.
+//
+// Chosen here: the package's path stays the host's bytes (edtFileName, the package's FileName),
+// so that it opens whatever its encoding; the file-name panel and the download log get it as
+// code page 932 text, a character that code page 932 cannot carry spelled "%XX"
+// (platform::HostToCp932), never the path's UTF-8 bytes read as code page 932.
 #pragma once
 
 #include <cstdint>
@@ -89,7 +94,7 @@ TCommandLine ReadCommandLine(const std::vector<std::string>& arguments);
 
 class TfrmMain {
  public:
-  // `arguments`: the command line without the program name, in code page 932.
+  // `arguments`: the command line without the program name, the host's bytes.
   TfrmMain(TMainWindowView& view, TImageList& imglstIcons, std::vector<std::string> arguments);
   virtual ~TfrmMain();
   TfrmMain(const TfrmMain&) = delete;
@@ -148,8 +153,8 @@ class TfrmMain {
   std::string lblSelected;
   std::string btnBrowse;
   std::string btnExec;
-  std::string edtFileName;  // the package's file name; hidden
-  std::string pnlFileName;
+  std::string edtFileName;  // the package's file name, a host path; hidden
+  std::string pnlFileName;  // that name as code page 932 text (platform::HostToCp932)
   std::string pnlFileState;
   std::string pnlSelected;
   std::string OpenDialogFilter;

@@ -7,13 +7,19 @@
 // in the program's folder. A name with a folder part, "." or ".." is neither copied from a package
 // nor loaded for a row (the driver line is still registered; the row gets image 0), so a package
 // cannot place or read files outside that folder. A double-byte character whose trail byte is
-// 0x5C is part of a name, not a separator.
+// 0x5C is part of a name, not a separator. The package's folder is that of its host path (see
+// FirmwarePackage.h). An icon is copied only when it is a regular file and not a symbolic link
+// (a link could bring any file of the machine into the program's folder), and never under the
+// name of one of the program's own files there (DownLoad.log, KESTRUP.INI, KESTRUP.HLP, matched
+// without regard to case as the folder's names are), which a package could otherwise replace.
 //
 // Chosen here: a refresh reads the level-2 records of all queues in one enumeration, and
 // ReadPrinterFacts takes a queue's record from it; a queue that enumeration does not describe is
 // opened and read on its own, as outside a refresh. Opening each of 1,000 queues on its own
 // would read the spooler's store 2,000 times. Likewise the driver table is read once per driver
 // during a refresh, not once per queue.
+#include <fcntl.h>
+
 #include <cstdlib>
 #include <new>
 
@@ -21,6 +27,8 @@
 #include "classlib/TApplication.h"
 #include "classlib/TPrinter.h"
 #include "platform/CodePage.h"
+#include "platform/HostFile.h"
+#include "platform/HostPaths.h"
 #include "platform/System.h"
 #include "platform/SystemRoot.h"
 #include "platform/spooler/Spooler.h"
@@ -76,10 +84,22 @@ bool IsPlainAsciiName(const std::string& name) {
   return true;
 }
 
-// The folder part of a path, with its separator; empty for a bare name.
-std::string FolderOf(const std::string& path) {
-  const size_t cut = platform::FindLastSingleByte(path, "\\/:");
-  return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+// The program's own files in its folder, which no package's icon may replace.
+bool IsProgramFile(const std::string& name) {
+  for (const char* own : {kLogFileName, kSettingsFileName, kHelpFileName}) {
+    if (platform::EqualsNoCase(name, own)) return true;
+  }
+  return false;
+}
+
+// Copies a package's icon file into the program's folder: only a regular file that is not a
+// symbolic link, read through the very file that was checked.
+void CopyPackageIcon(const std::string& packageFolder, const std::string& iconFile,
+                     const std::string& programFolder) {
+  const platform::HostFile icon = platform::OpenHostFile(
+      platform::JoinHostPath(packageFolder, iconFile), O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
+  if (!icon.Valid() || !platform::IsRegularFile(icon.Get())) return;
+  platform::system().CopyFile(icon.SelfPath(), programFolder + iconFile, false);
 }
 
 // The queue names in the spooler's order. Throws std::bad_alloc when the enumeration's buffer
@@ -219,7 +239,7 @@ bool TfrmMain::IsPackageDriver(const TListItem& row) const {
 void TfrmMain::RegisterPackagePrinters(const std::string& packageFileName,
                                        const TStringList& entries) {
   if (!SettingsFile) OpenSettingsFile();
-  const std::string packageFolder = FolderOf(packageFileName);
+  const std::string packageFolder = platform::HostFolderOf(packageFileName);
   const std::string programFolder = ProgramFolder();
   bool accepting = true;
   for (int i = 0; i < entries.Count(); ++i) {
@@ -230,9 +250,8 @@ void TfrmMain::RegisterPackagePrinters(const std::string& packageFileName,
     if (value.size() > kPackageValueBuffer - 1) value.resize(kPackageValueBuffer - 1);
     SettingsFile->WriteString(kDriverTableSection, name, value);
     const std::string iconFile = value.substr(0, value.find(','));
-    if (!IsBareFileName(iconFile)) continue;
-    if (platform::system().FileExists(packageFolder + iconFile)) {
-      platform::system().CopyFile(packageFolder + iconFile, programFolder + iconFile, false);
+    if (IsBareFileName(iconFile) && !IsProgramFile(iconFile)) {
+      CopyPackageIcon(packageFolder, iconFile, programFolder);
     }
   }
 }

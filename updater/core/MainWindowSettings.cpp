@@ -17,7 +17,6 @@ namespace updater {
 namespace {
 
 constexpr const char* kMainSection = "KESTRUP.INI";
-constexpr const char* kLogFileName = "DownLoad.log";
 constexpr int kDefaultColumnWidths[kColumnCount] = {200, 60, 50, 40, 120};
 constexpr size_t kWindowPosLimit = 256;
 
@@ -79,7 +78,9 @@ void TfrmMain::SaveSettings() {
 void TfrmMain::WriteDownloadLog() {
   const std::string section = DateTimeText(Now());
   const std::string logPath = ProgramFolder() + kLogFileName;
-  const std::string key = (Document ? Document->FileName : std::string()) + "," + pnlFileState;
+  // The package's host path as text of the log, which is code page 932 throughout.
+  const std::string key =
+      (Document ? platform::HostToCp932(Document->FileName) : std::string()) + "," + pnlFileState;
   std::string value;
   if (const TListItem* row = lstvwPrinters.Selected()) {
     const std::string port =

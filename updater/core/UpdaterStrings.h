@@ -25,5 +25,7 @@ inline constexpr const char* kUpdaterProgram = "KESTRUP";
 inline constexpr const char* kSettingsFileName = "KESTRUP.INI";
 // The help file in the program's folder.
 inline constexpr const char* kHelpFileName = "KESTRUP.HLP";
+// The download log in the program's folder.
+inline constexpr const char* kLogFileName = "DownLoad.log";
 
 }  // namespace updater
