@@ -13,6 +13,8 @@
 #include "platform/SystemRoot.h"
 #include "updater/core/FirmwarePackage.h"
 
+using namespace updater;
+
 namespace cli {
 
 std::string UnreadableReason(const std::string& path) {

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+namespace wizard {
+
 // A correction in the shortest general decimal form with at most 15 significant digits, without
 // a "+": 0, 1.5, -2.
 std::string CorrectionText(double value);
@@ -20,3 +22,5 @@ bool TextToCorrection(const std::string& text, double* value);
 // Reads a current value as a decimal integer (blanks before it, an optional sign, digits, within
 // 32 bits); 0 when the text is not one ("$FF", "0x10", "1e1", "1.5", "").
 int32_t TextToCurrent(const std::string& text);
+
+}  // namespace wizard
