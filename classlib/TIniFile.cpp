@@ -16,6 +16,11 @@ int DigitValue(char c) {
   return -1;
 }
 
+int IntegerOr(const std::string& text, int defaultValue) {
+  int value = 0;
+  return TryStrToInt(text, &value) ? value : defaultValue;
+}
+
 }  // namespace
 
 bool TryStrToInt(const std::string& text, int* value) {
@@ -55,8 +60,7 @@ std::string TIniFile::ReadString(const std::string& section, const std::string& 
 
 int TIniFile::ReadInteger(const std::string& section, const std::string& ident,
                           int defaultValue) const {
-  int value = 0;
-  return TryStrToInt(ReadString(section, ident, ""), &value) ? value : defaultValue;
+  return IntegerOr(ReadString(section, ident, ""), defaultValue);
 }
 
 bool TIniFile::ReadBool(const std::string& section, const std::string& ident,
@@ -70,6 +74,20 @@ void TIniFile::ReadSection(const std::string& section, TStringList& keys) const 
        platform::profile().GetKeyNames(section, kKeyListBufferSize, fileName_)) {
     keys.Add(key);
   }
+}
+
+TIniSection::TIniSection(const TIniFile& ini, const std::string& section)
+    : values_(section, ini.FileName()) {
+  ini.ReadSection(section, keys_);
+}
+
+std::string TIniSection::ReadString(const std::string& ident,
+                                    const std::string& defaultValue) const {
+  return values_.GetString(ident, defaultValue, kValueBufferSize);
+}
+
+bool TIniSection::ReadBool(const std::string& ident, bool defaultValue) const {
+  return IntegerOr(ReadString(ident, ""), defaultValue ? 1 : 0) != 0;
 }
 
 bool TIniFile::WriteString(const std::string& section, const std::string& ident,

@@ -6,6 +6,7 @@
 
 #include "cli/Command.h"
 #include "cli/ExitStatus.h"
+#include "cli/TerminalText.h"
 
 #ifndef QZ_VERSION
 #define QZ_VERSION "0"
@@ -122,7 +123,9 @@ int RunCommand(const Command& command, const std::vector<std::string>& arguments
       return kExitSuccess;
     }
     const OptionSpec* option = FindOption(command, name);
-    if (option == nullptr) return UsageError(where, "unknown option '--" + name + "'");
+    if (option == nullptr) {
+      return UsageError(where, "unknown option '--" + TerminalHostText(name) + "'");
+    }
     if (options.count(name) != 0 && !option->repeatable) {
       return UsageError(where, "the option '--" + name + "' is given twice");
     }
@@ -143,7 +146,8 @@ int RunCommand(const Command& command, const std::vector<std::string>& arguments
   const auto count = static_cast<int>(positional.size());
   if (count < command.minArguments) return UsageError(where, "missing arguments");
   if (count > command.maxArguments) {
-    return UsageError(where, "unexpected argument '" + positional[command.maxArguments] + "'");
+    return UsageError(
+        where, "unexpected argument '" + TerminalHostText(positional[command.maxArguments]) + "'");
   }
   const Output output(options.count("json") != 0);
   return command.run(Invocation(output, std::move(positional), std::move(options)));
@@ -179,7 +183,7 @@ int RunQzutil(const std::vector<std::string>& arguments) {
   if (command == nullptr) {
     const std::string second = SecondWords(arguments[0]);
     if (!second.empty()) return UsageError(" " + arguments[0], "expected one of: " + second);
-    return UsageError("", "unknown subcommand '" + arguments[0] + "'");
+    return UsageError("", "unknown subcommand '" + TerminalHostText(arguments[0]) + "'");
   }
   return RunCommand(*command, std::vector<std::string>(arguments.begin() + static_cast<long>(used),
                                                        arguments.end()));

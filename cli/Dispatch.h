@@ -3,7 +3,9 @@
 //
 // Options are "--name VALUE" or "--name=VALUE"; "--" ends them. An unknown option, a missing
 // value, a flag given a value, an option given twice that may not be, and a wrong number of
-// arguments are usage errors (exit status 2, the reason and a hint on standard error).
+// arguments are usage errors (exit status 2, the reason and a hint on standard error); a word of
+// the command line that a usage error names is shown as every path is (TerminalText.h), its
+// control characters escaped.
 #pragma once
 
 #include <string>

@@ -1,5 +1,6 @@
 #include "cli/PackageOpening.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -20,7 +21,9 @@ std::string UnreadableReason(const std::string& path) {
   struct stat info;
   if (::stat(path.c_str(), &info) != 0) return std::strerror(errno);
   if (S_ISDIR(info.st_mode)) return std::strerror(EISDIR);
-  if (!platform::OpenForReading(path).Valid()) return std::strerror(errno);
+  if (!S_ISREG(info.st_mode)) return "not a regular file";
+  // Not blocking: a FIFO put in the file's place since would wait for a writer.
+  if (!platform::OpenHostFile(path, O_RDONLY | O_NONBLOCK).Valid()) return std::strerror(errno);
   return std::string();
 }
 

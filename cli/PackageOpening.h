@@ -3,9 +3,10 @@
 // the driver table and the program's folder, and the printer list rebuilt, as in the window.
 //
 // Chosen here: a package that cannot be used is refused at once with its own status (17 for a
-// file that does not exist or cannot be read, 18 or 19 as loading found), where the window
-// reports it only as status 18 when a download is tried; a file that is not a firmware package
-// (status 64) is refused unless forced, as the window's notice would be answered.
+// file that does not exist, cannot be read or is no regular file (a device, a FIFO), 18 or 19 as
+// loading found), where the window reports it only as status 18 when a download is tried; a file
+// that is not a firmware package (status 64) is refused unless forced, as the window's notice would
+// be answered.
 //
 // Every file named on qzutil's command line (a package, an expanded package's or a dry run's
 // output) is a host path taken as it stands: "\" and a leading "C:" are part of a name, never a

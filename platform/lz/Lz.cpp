@@ -1,6 +1,6 @@
 #include "platform/lz/Lz.h"
 
-#include <sys/stat.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -29,13 +29,13 @@ int OpenLzFile(const std::string& hostPath, uint32_t style) {
     if (!file.Valid()) SetLastError(errno == ENOENT ? kErrorPathNotFound : ErrorFromErrno(errno));
     return file.Release();
   }
-  HostFile file = OpenForReading(hostPath);
+  // Not blocking: a FIFO would wait for a writer before it could be refused.
+  HostFile file = OpenHostFile(hostPath, O_RDONLY | O_NONBLOCK);
   if (!file.Valid()) {
     SetLastError(ErrorFromErrno(errno));
     return -1;
   }
-  struct stat info;
-  if (::fstat(file.Get(), &info) != 0 || S_ISDIR(info.st_mode)) {
+  if (!IsRegularFile(file.Get())) {
     SetLastError(kErrorAccessDenied);
     return -1;
   }

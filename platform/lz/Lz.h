@@ -16,8 +16,11 @@
 //
 // Handles are process-wide; any thread may use a handle, one thread at a time. A handle closed
 // while a copy runs on it on another thread keeps its file open until that copy ends. Paths are
-// Windows or POSIX paths (see SystemRoot.h). A source that is a folder cannot be opened (last error
-// 5).
+// Windows or POSIX paths (see SystemRoot.h).
+//
+// Chosen here: a source that is not a regular file (a folder, a device such as /dev/zero, a FIFO)
+// cannot be opened (last error 5), and opening a source never waits, so that a device without end
+// cannot fill the destination and a FIFO without writer cannot hold the caller.
 #pragma once
 
 #include <cstdint>

@@ -77,6 +77,24 @@ TEST_F(CommandLineTest, UsageErrorsExitWithTwoAndSayWhyOnStandardError) {
   }
 }
 
+// A word that a usage error names reaches the terminal with its control characters escaped: a
+// title or a cleared screen asked for on the command line stays text.
+TEST_F(CommandLineTest, UsageErrorsEscapeTheWordsTheyName) {
+  const std::string sequences = "\x1b]0;TITLE\a\x1b[2J";
+  const std::string shown = "\\x1B]0;TITLE\\x07\\x1B[2J";
+  const std::vector<UsageCase> cases = {
+      {{sequences}, "unknown subcommand '" + shown + "'"},
+      {{"printers", "--" + sequences}, "unknown option '--" + shown + "'"},
+      {{"printers", sequences}, "unexpected argument '" + shown + "'"},
+  };
+  for (const UsageCase& c : cases) {
+    const auto result = RunQzutil(c.arguments);
+    EXPECT_EQ(result.exitStatus, kExitUsage) << c.complaint;
+    EXPECT_NE(result.err.find(c.complaint), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find_first_of("\x1b\a"), std::string::npos) << result.err;
+  }
+}
+
 TEST_F(CommandLineTest, DoubleDashEndsTheOptions) {
   // "--json" after "--" is an argument: printers takes none.
   const auto result = RunQzutil({"printers", "--", "--json"});

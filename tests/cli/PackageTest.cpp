@@ -1,8 +1,12 @@
 // qzutil package show and package expand through the process: the sample package (compressed,
 // as packages ship), a file that is not firmware, and packages that cannot be loaded.
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 #include <nlohmann/json.hpp>
 
@@ -30,6 +34,20 @@ std::string Sha256Sum(const std::string& path) {
   ::pclose(pipe);
   return std::string(digest, got);
 }
+
+// A limit on the size of the files this process and the processes it starts write.
+class ScopedFileSizeLimit {
+ public:
+  explicit ScopedFileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    const rlimit limit{bytes, saved_.rlim_max};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~ScopedFileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &saved_); }
+
+ private:
+  rlimit saved_{};
+};
 
 class PackageTest : public ::testing::Test {
  protected:
@@ -95,6 +113,10 @@ TEST_F(PackageTest, AFileThatIsNotFirmwareIsShownAndExpandedOnlyWhenForced) {
 TEST_F(PackageTest, PackagesThatCannotBeLoadedExitWithTheirStatus) {
   testsupport::WriteFile(root_.File("pkg/V3.QZF"),
                          "[KV_DownLoad]\r\nFileFormat=QZF\r\nDownLoadFile=GONE.BIN\r\n");
+  ASSERT_EQ(::symlink("/dev/zero", root_.File("pkg/z.QZF").c_str()), 0);
+  ASSERT_EQ(::mkfifo(root_.File("pkg/f.QZF").c_str(), 0600), 0);
+  // qzutil and its children stop at 1 MB a file rather than fill the disk.
+  const ScopedFileSizeLimit limit(1 << 20);
   struct Case {
     std::vector<std::string> arguments;
     int exit;
@@ -103,6 +125,8 @@ TEST_F(PackageTest, PackagesThatCannotBeLoadedExitWithTheirStatus) {
       {{"package", "show", root_.File("NONE.QZF")}, kExitPackageNotOpened},
       {{"package", "expand", root_.File("NONE.QZF"), root_.File("o")}, kExitPackageNotOpened},
       {{"package", "show", root_.File("pkg/V3.QZF")}, kExitDataFileMissing},
+      // A device without end: refused at once, nothing expanded.
+      {{"package", "show", root_.File("pkg/z.QZF")}, kExitPackageNotOpened},
       {{"package", "expand", kSample, root_.File("no/such/folder/o")}, kExitOutputNotWritten},
   };
   for (const Case& c : cases) {
@@ -111,6 +135,14 @@ TEST_F(PackageTest, PackagesThatCannotBeLoadedExitWithTheirStatus) {
     EXPECT_FALSE(result.err.empty());
     EXPECT_EQ(result.out, "");
   }
+  EXPECT_FALSE(testsupport::FileExists(root_.File("o")));
+
+  // A FIFO without writer does not hold qzutil.
+  testsupport::QzutilProcess fifo({"package", "expand", root_.File("pkg/f.QZF"), root_.File("o")});
+  const bool refused = fifo.WaitForError("not a regular file", std::chrono::seconds(10));
+  if (!refused) fifo.Signal(SIGKILL);
+  EXPECT_TRUE(refused);
+  EXPECT_EQ(fifo.Finish().exitStatus, refused ? kExitPackageNotOpened : -1);
   EXPECT_FALSE(testsupport::FileExists(root_.File("o")));
 }
 

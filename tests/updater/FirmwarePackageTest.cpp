@@ -1,6 +1,7 @@
 #include "updater/core/FirmwarePackage.h"
 
 #include <dirent.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,6 +30,16 @@ const std::string kData(kDataBytes, sizeof kDataBytes - 1);
 
 std::string Descriptor(const std::string& lines) {
   return "[KV_DownLoad]\r\nFileFormat=QZF\r\n" + lines;
+}
+
+// Loads the package in a child process that ends with the load's status; a load that waits more
+// than 10 s or writes a file above 1 MB ends it by a signal.
+[[noreturn]] void LoadUnderLimits(const std::string& path) {
+  ::alarm(10);
+  const rlimit limit{1 << 20, 1 << 20};
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+  const TMyDocumentFile document(path);
+  std::exit(document.Status);
 }
 
 class DwndocTest : public ::testing::Test {
@@ -295,6 +306,50 @@ TEST_F(DwndocTest, ExpansionFailuresLeaveNoTemporaryFile) {
     EXPECT_EQ(document.DataFileName, "") << path;
     EXPECT_TRUE(TempFiles().empty()) << path;
   }
+}
+
+// A package that is no regular file is refused at once as unreadable. The load runs in a child
+// process under an alarm and a file-size limit: a FIFO must not hold it and a device without end
+// must not fill the temporary folder.
+TEST_F(DwndocTest, PackageMustBeARegularFile) {
+  Package("other.qzf", "");
+  ASSERT_EQ(::mkfifo(root_.File("pkg/f.QZF").c_str(), 0600), 0);
+  ASSERT_EQ(::symlink("/dev/zero", root_.File("pkg/z.QZF").c_str()), 0);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (const char* name : {"pkg/f.QZF", "pkg/z.QZF", "pkg"}) {
+    const std::string path = root_.File(name);
+    EXPECT_EXIT(LoadUnderLimits(path), ::testing::ExitedWithCode(kStatusTempFileFailed), "")
+        << name;
+    EXPECT_TRUE(TempFiles().empty()) << name;
+  }
+}
+
+// The "Printers" lines: a key met again in another letter case takes over the line of the first
+// with its own spelling and the first one's value, an empty value keeps no line, and the key
+// list ends where 16 KB of names end (the last name cut, its line taking the default value).
+TEST_F(DwndocTest, PrinterLinesAsTheSectionsKeysSetThem) {
+  struct Case {
+    std::string section;
+    Strings entries;
+  } cases[] = {
+      {"A=1\r\nB=2\r\na=3\r\n", {"a=1", "B=2"}},
+      {"A=\r\nB=2\r\nA=5\r\n", {"B=2"}},
+      {"Driver one=x.ico,1\r\n; comment=1\r\nno key\r\nDriver two = \"y.ico,0\"\r\n",
+       {"Driver one=x.ico,1", "Driver two=y.ico,0"}},
+  };
+  for (const Case& c : cases) {
+    TMyDocumentFile document(
+        Package("p.qzf", Descriptor("[Printers]\r\n" + c.section) + "\x1A" + kData));
+    EXPECT_EQ(document.PrinterEntries.Items(), c.entries) << c.section;
+  }
+
+  std::string many;
+  for (int i = 0; i < 2000; ++i) many += "Driver " + std::to_string(10000 + i) + "=1,1\r\n";
+  TMyDocumentFile document(Package("p.qzf", Descriptor("[Printers]\r\n" + many) + "\x1A"));
+  // 1,260 names of 12 characters and their zeros fill 16,380 of the 16,383 bytes.
+  ASSERT_EQ(document.PrinterEntries.Count(), 1261);
+  EXPECT_EQ(document.PrinterEntries.Strings(1259), "Driver 11259=1,1");
+  EXPECT_EQ(document.PrinterEntries.Strings(1260), "Dr=0");
 }
 
 TEST_F(DwndocTest, AnyOtherFileIsDataInFull) {

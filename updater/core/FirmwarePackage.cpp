@@ -4,6 +4,9 @@
 
 #include <climits>
 #include <cstdlib>
+#include <optional>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/CodePage.h"
 #include "platform/HostFile.h"
@@ -80,11 +83,29 @@ bool TMyDocumentFile::Expand(const std::string& source, const std::string& targe
 
 void TMyDocumentFile::ReadPairs(const TIniFile& ini, const std::string& section,
                                 TStringList& destination, const std::string& defaultValue) {
-  TStringList keys;
-  ini.ReadSection(section, keys);
+  const TIniSection values(ini, section);
+  // Each key sets its line as TStringList::SetValues sets it, found through an index of the
+  // lines by folded name rather than a search of the list.
+  std::vector<std::optional<std::string>> lines;
+  std::unordered_map<std::string, size_t> lineOf;
+  for (const std::string& key : values.Keys().Items()) {
+    const std::string value = values.ReadString(key, defaultValue);
+    const std::string name = platform::FoldCase(key);
+    const auto found = lineOf.find(name);
+    if (value.empty()) {
+      if (found == lineOf.end()) continue;
+      lines[found->second].reset();
+      lineOf.erase(found);
+    } else if (found != lineOf.end()) {
+      lines[found->second] = key + "=" + value;
+    } else {
+      lineOf.emplace(name, lines.size());
+      lines.emplace_back(key + "=" + value);
+    }
+  }
   destination.Clear();
-  for (const std::string& key : keys.Items()) {
-    destination.SetValues(key, ini.ReadString(section, key, defaultValue));
+  for (const std::optional<std::string>& line : lines) {
+    if (line) destination.Add(*line);
   }
 }
 
@@ -97,19 +118,18 @@ bool TMyDocumentFile::Fail(uint16_t status, const std::string& temporaryFile) {
 bool TMyDocumentFile::ReadDescriptor(const std::string& expanded, std::string* printerList,
                                      std::string* dataFile) {
   const TIniFile ini(expanded);
+  const TIniSection descriptor(ini, kDescriptorSection);
   DataHasDescriptor = 0;
-  if (!platform::EqualsNoCase(ini.ReadString(kDescriptorSection, "FileFormat", "?"), "QZF")) {
-    return false;
-  }
+  if (!platform::EqualsNoCase(descriptor.ReadString("FileFormat", "?"), "QZF")) return false;
   DataHasDescriptor = 1;
-  Description = ini.ReadString(kDescriptorSection, "DownLoadDesc", "?");
-  Version = ini.ReadString(kDescriptorSection, "DownLoadVersion", "?");
-  EnableCommand = ini.ReadBool(kDescriptorSection, "EnableCommand", true) ? 1 : 0;
+  Description = descriptor.ReadString("DownLoadDesc", "?");
+  Version = descriptor.ReadString("DownLoadVersion", "?");
+  EnableCommand = descriptor.ReadBool("EnableCommand", true) ? 1 : 0;
   // The profile reader drops the quotes around the whole value; putting them back keeps a
   // single name with blanks one item and every quoted name of a list its own item.
-  *printerList = "\"" + ini.ReadString(kDescriptorSection, "DownLoadPrinter", "?") + "\"";
+  *printerList = "\"" + descriptor.ReadString("DownLoadPrinter", "?") + "\"";
   ReadPairs(ini, "Printers", PrinterEntries, "0");
-  *dataFile = ini.ReadString(kDescriptorSection, "DownLoadFile", "?");
+  *dataFile = descriptor.ReadString("DownLoadFile", "?");
   return true;
 }
 

@@ -1,6 +1,8 @@
 #include "wizard/core/ValueText.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstddef>
 
 #include "classlib/TIniFile.h"
 
@@ -64,6 +66,15 @@ bool TextToCorrection(const std::string& text, double* value) {
 }
 
 int32_t TextToCurrent(const std::string& text) {
+  // Only decimal digits after the sign: the class library's reading would also take "$FF" and
+  // "0x10" as hexadecimal numbers, which the page's checks read as 0.
+  size_t digits = text.find_first_not_of(' ');
+  if (digits == std::string::npos) return 0;
+  if (text[digits] == '+' || text[digits] == '-') ++digits;
+  if (digits == text.size() ||
+      !std::all_of(text.begin() + static_cast<std::ptrdiff_t>(digits), text.end(), IsDigit)) {
+    return 0;
+  }
   int value = 0;
   return TryStrToInt(text, &value) ? value : 0;
 }

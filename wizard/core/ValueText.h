@@ -19,7 +19,8 @@ std::string CurrentText(int32_t value);
 // value out of the floating-point range.
 bool TextToCorrection(const std::string& text, double* value);
 
-// Reads a current value as the class library reads an integer; 0 when the text is not one.
+// Reads a current value as a decimal integer (blanks before it, an optional sign, digits, within
+// 32 bits); 0 when the text is not one ("$FF", "0x10", "1e1", "1.5", "").
 int32_t TextToCurrent(const std::string& text);
 
 }  // namespace wizard

@@ -162,8 +162,11 @@ TEST(Lz, UnreadableSourcesAndUnwritableTargetsFail) {
 
   EXPECT_EQ(LZOpenFile("C:\\TEMP\\MISSING", kOfRead), -1);
   EXPECT_EQ(GetLastError(), kErrorFileNotFound);
-  EXPECT_EQ(LZOpenFile("C:\\TEMP", kOfRead), -1);
-  EXPECT_EQ(GetLastError(), kErrorAccessDenied);
+  // Folders and devices are no sources: /dev/zero would expand without end.
+  for (const char* source : {"C:\\TEMP", "/dev/zero"}) {
+    EXPECT_EQ(LZOpenFile(source, kOfRead), -1) << source;
+    EXPECT_EQ(GetLastError(), kErrorAccessDenied) << source;
+  }
   EXPECT_EQ(LZOpenFile("C:\\NO-SUCH-FOLDER\\OUT", kOfCreate), -1);
   EXPECT_EQ(GetLastError(), kErrorPathNotFound);
   EXPECT_EQ(LZOpenFile("C:\\TEMP\\IN", 0x0002), -1);
