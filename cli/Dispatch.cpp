@@ -6,6 +6,7 @@
 
 #include "cli/Command.h"
 #include "cli/ExitStatus.h"
+#include "platform/spooler/SpoolerSelection.h"
 
 #ifndef QZ_VERSION
 #define QZ_VERSION "0"
@@ -144,6 +145,12 @@ int RunCommand(const Command& command, const std::vector<std::string>& arguments
   if (count < command.minArguments) return UsageError(where, "missing arguments");
   if (count > command.maxArguments) {
     return UsageError(where, "unexpected argument '" + positional[command.maxArguments] + "'");
+  }
+  // The spooler would take auto silently; a misspelt backend must not send jobs elsewhere.
+  if (const auto unknown = platform::UnknownSpoolerBackend()) {
+    std::fprintf(stderr, "qzutil: %s names no spooler backend (embedded, cups or auto)\n",
+                 unknown->c_str());
+    return kExitUnknownBackend;
   }
   const Output output(options.count("json") != 0);
   return command.run(Invocation(output, std::move(positional), std::move(options)));

@@ -13,6 +13,7 @@ namespace {
 using testsupport::RunQzutil;
 
 constexpr int kExitUsage = 2;
+constexpr int kExitUnknownBackend = 16;
 
 class CommandLineTest : public ::testing::Test {
  protected:
@@ -82,6 +83,27 @@ TEST_F(CommandLineTest, DoubleDashEndsTheOptions) {
   const auto result = RunQzutil({"printers", "--", "--json"});
   EXPECT_EQ(result.exitStatus, kExitUsage);
   EXPECT_NE(result.err.find("unexpected argument '--json'"), std::string::npos);
+}
+
+// A misspelt backend would otherwise be taken as auto, and the job would go wherever auto points.
+TEST_F(CommandLineTest, AnUnknownSpoolerBackendEndsEverySubcommandNamingTheValue) {
+  testsupport::WriteFile(root_.File("system.ini"), "[Spooler]\r\nBackend=cup\r\n");
+  const struct {
+    std::vector<std::string> environment;
+    const char* named;
+  } cases[] = {
+      {{"QZ_SPOOLER_BACKEND=embeded"}, "QZ_SPOOLER_BACKEND=embeded names no spooler backend"},
+      // A name without "=" unsets the variable (putenv): system.ini decides.
+      {{"QZ_SPOOLER_BACKEND"}, "system.ini [Spooler] Backend=cup names no spooler backend"},
+  };
+  for (const auto& c : cases) {
+    const auto result = RunQzutil({"printers", "--json"}, c.environment);
+    EXPECT_EQ(result.exitStatus, kExitUnknownBackend) << c.named;
+    EXPECT_NE(result.err.find(c.named), std::string::npos) << result.err;
+    EXPECT_EQ(result.out, "");
+  }
+  // Help needs no spooler.
+  EXPECT_EQ(RunQzutil({"printers", "--help"}, {"QZ_SPOOLER_BACKEND=x"}).exitStatus, 0);
 }
 
 }  // namespace
