@@ -125,8 +125,11 @@ TEST_F(PrintersTest, BytesThatAreNotCodePage932AreEscapedNotDropped) {
   ASSERT_TRUE(InstallTestPrinter("QZ \xFF\x1B[2J", kModelDriver, "LPT1:"));
   const auto text = RunQzutil({"printers"});
   EXPECT_EQ(text.out.rfind("QZ \\xFF\\x1B[2J\n", 0), 0u) << text.out;
-  const auto result = RunQzutil({"printers", "--json"});
-  EXPECT_NE(result.out.find("\"name\": \"QZ \\udcff\\u001b[2J\""), std::string::npos) << result.out;
+  // JSON stays valid Unicode for a strict parser; the bytes travel beside the name.
+  const json list = Printers();
+  const json& printer = Named(list, "QZ \uFFFD\x1B[2J");
+  EXPECT_EQ(printer["nameHex"], "515a20ff1b5b324a");
+  EXPECT_FALSE(printer.contains("driverHex"));
 }
 
 }  // namespace
