@@ -115,9 +115,18 @@ TEST_F(PrintersTest, TextShowsEachQueueInTheLocaleEncoding) {
   EXPECT_EQ(utf8.out.rfind("ＱＺ 事務所", 0), 0u) << utf8.out;
   EXPECT_NE(utf8.out.find("port:          LPT1: (parallel)"), std::string::npos);
 
-  // A locale without those characters gets a "?" for each, never the raw bytes.
-  const auto ascii = RunQzutil({"printers"}, {"LC_ALL=C"});
-  EXPECT_EQ(ascii.out.rfind("?? ???", 0), 0u) << ascii.out;
+  // A locale without those characters shows each one's own bytes, never the raw bytes nor a "?"
+  // (the trail byte 0x70 of "Ｑ" is escaped with its lead: it is part of the character).
+  // (A name without "=" unsets the variable.)
+  const std::vector<std::vector<std::string>> cLocales = {{"LC_ALL=C"},
+                                                          {"LC_ALL", "LC_CTYPE", "LANG=C"}};
+  for (const std::vector<std::string>& locale : cLocales) {
+    const auto ascii = RunQzutil({"printers"}, locale);
+    EXPECT_EQ(ascii.out.rfind("\\x82\\x70\\x82\\x79 \\x8E\\x96\\x96\\xB1\\x8F\\x8A\n", 0), 0u)
+        << locale.back() << "\n"
+        << ascii.out;
+    EXPECT_EQ(ascii.out.find('?'), std::string::npos) << ascii.out;
+  }
 }
 
 TEST_F(PrintersTest, BytesThatAreNotCodePage932AreEscapedNotDropped) {
