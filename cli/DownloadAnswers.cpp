@@ -1,5 +1,7 @@
 #include "cli/DownloadAnswers.h"
 
+using namespace updater;
+
 namespace cli {
 namespace {
 

@@ -13,7 +13,7 @@
 
 namespace cli {
 
-class DownloadAnswers : public TMessageDialog, public TMessageBoxHost {
+class DownloadAnswers : public updater::TMessageDialog, public TMessageBoxHost {
  public:
   // Installs itself as the program's message box dialog and message box host while it lives.
   DownloadAnswers(bool initializeMemory, bool force);

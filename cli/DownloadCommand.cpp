@@ -34,6 +34,8 @@
 #include "platform/SystemRoot.h"
 #include "updater/core/DownloadCommand.h"
 
+using namespace updater;
+
 namespace cli {
 namespace {
 

@@ -9,19 +9,19 @@
 
 #include <string>
 
-#include "updater/core/MainWindowView.h"
 #include "updater/core/MainWindow.h"
+#include "updater/core/MainWindowView.h"
 
 namespace cli {
 
-class HeadlessMainView : public TMainWindowView, public TImageList {
+class HeadlessMainView : public updater::TMainWindowView, public updater::TImageList {
  public:
   // --- TMainWindowView: nothing is shown ---
   uintptr_t WindowHandle() const override { return 0; }
   void TextsChanged() override {}
   int ColumnWidth(int column) const override { return columns_[column]; }
   void SetColumnWidth(int column, int width) override { columns_[column] = width; }
-  TBounds Bounds() const override { return bounds_; }
+  updater::TBounds Bounds() const override { return bounds_; }
   void SetLeft(int left) override { bounds_.Left = left; }
   void SetTop(int top) override { bounds_.Top = top; }
   void SetWidth(int width) override { bounds_.Width = width; }
@@ -42,17 +42,18 @@ class HeadlessMainView : public TMainWindowView, public TImageList {
   int AddIconFile(const std::string& hostPath) override;
 
  private:
-  int columns_[kColumnCount] = {};
-  TBounds bounds_;
+  int columns_[updater::kColumnCount] = {};
+  updater::TBounds bounds_;
   int count_ = 0;
 };
 
 // TfrmMain with a dry run's switch: a run whose job went to a file writes no log entry.
-class HeadlessMainWindow : public TfrmMain {
+class HeadlessMainWindow : public updater::TfrmMain {
  public:
-  HeadlessMainWindow(TMainWindowView& view, TImageList& icons) : TfrmMain(view, icons, {}) {}
+  HeadlessMainWindow(updater::TMainWindowView& view, updater::TImageList& icons)
+      : updater::TfrmMain(view, icons, {}) {}
   void WriteDownloadLog() override {
-    if (!DryRun) TfrmMain::WriteDownloadLog();
+    if (!DryRun) updater::TfrmMain::WriteDownloadLog();
   }
   bool DryRun = false;
 };

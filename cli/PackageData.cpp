@@ -9,6 +9,8 @@
 #include "platform/HostFile.h"
 #include "platform/SystemRoot.h"
 
+using namespace updater;
+
 namespace cli {
 namespace {
 

@@ -12,6 +12,8 @@
 #include "platform/SystemRoot.h"
 #include "updater/core/FirmwarePackage.h"
 
+using namespace updater;
+
 namespace cli {
 
 std::string UnreadableReason(const std::string& path) {

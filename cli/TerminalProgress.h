@@ -12,10 +12,10 @@
 
 namespace cli {
 
-class TerminalProgress : public TProgressDialog, public TPrntViewControls {
+class TerminalProgress : public updater::TProgressDialog, public updater::TPrntViewControls {
  public:
   // Installs itself as the program's progress dialog while it lives.
-  TerminalProgress(TDownloadHost& host, TerminalDispatcher& dispatcher, std::FILE* stream);
+  TerminalProgress(updater::TDownloadHost& host, TerminalDispatcher& dispatcher, std::FILE* stream);
   ~TerminalProgress() override;
 
   // The queue the next showing downloads to (code page 932), shown before each line.
@@ -40,7 +40,7 @@ class TerminalProgress : public TProgressDialog, public TPrntViewControls {
   TerminalDispatcher& dispatcher_;
   std::FILE* stream_;
   const bool terminal_;
-  TPrntView behaviour_;
+  updater::TPrntView behaviour_;
   std::string label_;
   std::string action_;
   int minimum_ = 0;

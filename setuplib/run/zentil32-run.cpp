@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
   }
   if (library.empty()) {
     std::vector<std::string> tried;
-    library = FindSetupLibrary(&tried);
+    library = setuplib::FindSetupLibrary(&tried);
     if (library.empty()) {
       ReportMissingLibrary(tried);
       return kExitSetupLibraryMissing;

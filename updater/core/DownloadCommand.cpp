@@ -16,6 +16,8 @@
 #include "updater/core/ProgressDialog.h"
 #include "updater/core/UpdaterStrings.h"
 
+namespace updater {
+
 namespace {
 
 // Styles of the boxes: OK and Cancel, information icon, help button; OK and Cancel with Cancel
@@ -133,3 +135,5 @@ void TfrmMain::ExecDownload() {
   ShowRestartInstructions(*this, outcome);
   if (DownloadStatus == kStatusSuccess) WriteDownloadLog();
 }
+
+}  // namespace updater

@@ -5,6 +5,8 @@
 #include "updater/core/DownloadWorker.h"
 #include "updater/core/MainWindow.h"
 
+namespace updater {
+
 class TMainWindowDownloadHost : public TDownloadHost {
  public:
   explicit TMainWindowDownloadHost(TfrmMain& window) : window_(window) {}
@@ -19,3 +21,5 @@ class TMainWindowDownloadHost : public TDownloadHost {
  private:
   TfrmMain& window_;
 };
+
+}  // namespace updater

@@ -14,6 +14,8 @@
 #include "platform/SystemRoot.h"
 #include "platform/spooler/Spooler.h"
 
+namespace updater {
+
 namespace {
 
 constexpr size_t kBlockSize = 512;
@@ -307,3 +309,5 @@ void TPrintAbortDlg::Finish(uint16_t status, bool closeDialog) {
   Terminate();
   Synchronize([this] { view_.CloseDialog(); });
 }
+
+}  // namespace updater

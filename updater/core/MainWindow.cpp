@@ -9,6 +9,8 @@
 #include "platform/System.h"
 #include "updater/core/UpdaterStrings.h"
 
+namespace updater {
+
 int32_t MessagesEnabled = 1;
 TfrmMain* frmMain = nullptr;
 
@@ -215,3 +217,5 @@ void TfrmMain::RestoreCursor(int previous) { SetScreenCursor(previous); }
 void TfrmMain::HelpRequest(uint32_t context) {
   Application().HelpContext(context, view_.WindowHandle());
 }
+
+}  // namespace updater

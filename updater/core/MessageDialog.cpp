@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+namespace updater {
+
 TMessageDialog* DlgMsgBox = nullptr;
 
 int IconFor(int flag) {
@@ -48,3 +50,5 @@ TDlgMsgBoxLayout LayOutDlgMsgBox(const TDlgMsgBoxMeasures& m) {
   layout.complete = true;
   return layout;
 }
+
+}  // namespace updater

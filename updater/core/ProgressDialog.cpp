@@ -2,6 +2,8 @@
 
 #include "platform/CodePage.h"
 
+namespace updater {
+
 TProgressDialog* frmPrntView = nullptr;
 
 namespace {
@@ -61,3 +63,5 @@ void TPrntView::EndWorker() {
   printThread_->WaitFor();
   printThread_.reset();
 }
+
+}  // namespace updater

@@ -12,6 +12,8 @@ class QCheckBox;
 class QLabel;
 class QPushButton;
 
+namespace updater {
+
 // While it exists, the form is the program's message box dialog (DlgMsgBox).
 class TDlgMsgBox : public QDialog, public TMessageDialog {
  public:
@@ -40,3 +42,5 @@ class TDlgMsgBox : public QDialog, public TMessageDialog {
   void ButtonHelpClick();
   void ApplyLayout(const TDlgMsgBoxLayout& layout);
 };
+
+}  // namespace updater

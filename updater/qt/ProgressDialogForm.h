@@ -11,6 +11,8 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 
+namespace updater {
+
 // While it exists, the form is the program's progress dialog (frmPrntView).
 class TfrmPrntView : public QDialog, public TPrntViewControls, public TProgressDialog {
  public:
@@ -41,3 +43,5 @@ class TfrmPrntView : public QDialog, public TPrntViewControls, public TProgressD
   TPrntView behaviour_;
   bool endingModal_ = false;
 };
+
+}  // namespace updater
