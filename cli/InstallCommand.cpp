@@ -3,6 +3,8 @@
 // read with the log KVINST.LOG that it leaves in the Windows folder. The installation follows the
 // setup INI file KVINST.INI there. On success the queue that it installed (the default printer it
 // set) is shown with its driver and port.
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -13,6 +15,7 @@
 #include "cli/SetupLibrary.h"
 #include "cli/TerminalText.h"
 #include "platform/Profile.h"
+#include "platform/SystemRoot.h"
 #include "platform/spooler/Spooler.h"
 
 namespace cli {
@@ -24,6 +27,7 @@ constexpr OptionSpec kOptions[] = {
 };
 
 constexpr char kInstallLog[] = "KVINST.LOG";
+constexpr char kSetupIni[] = "KVINST.INI";
 constexpr char kLogSection[] = "BRAXO";
 constexpr uint32_t kLogSize = 16384;
 
@@ -108,6 +112,18 @@ void PrintResult(const Output& out, const std::string& library, int32_t result,
   }
 }
 
+// Without the setup INI file Make32Printer stops at its first step, and the log says no more than
+// that: name the file looked for and the example setup the package ships.
+void ExplainMissingSetupIni(const Output& out) {
+  const std::string setupIni =
+      platform::HostPath(std::string(platform::kWindowsDirectory) + "\\" + kSetupIni);
+  struct stat info;
+  if (::stat(setupIni.c_str(), &info) == 0) return;
+  out.Error("there is no setup INI file " + TerminalHostText(setupIni) +
+            "; an example setup is in " QZ_SETUP_EXAMPLE_DIR
+            " (its write-sample-setup.sh ROOT writes it into the system root ROOT)");
+}
+
 int RunInstall(const Invocation& invocation) {
   const Output& out = invocation.Out();
   const SetupLibrary library(SetupLibraryCandidates(
@@ -135,6 +151,7 @@ int RunInstall(const Invocation& invocation) {
   if (result == 0) {
     out.Error("the printer was not installed completely; " + std::string(kInstallLog) +
               " names the step that failed");
+    ExplainMissingSetupIni(out);
     return kExitInstallFailed;
   }
   return kExitSuccess;

@@ -22,14 +22,16 @@ class CompletionTest : public ::testing::Test {
   Words Complete(const std::string& line) const {
     const std::string script = root_.File("complete.sh");
     testsupport::WriteFile(
-        script, "source /usr/share/bash-completion/bash_completion\n"
-                "source " QZ_COMPLETION_PATH "\n"
-                "COMP_LINE=\"$1\"; COMP_POINT=${#COMP_LINE}\n"
-                "read -ra COMP_WORDS <<<\"$COMP_LINE\"\n"
-                "[[ $COMP_LINE == *' ' ]] && COMP_WORDS+=('')\n"
-                "COMP_CWORD=$((${#COMP_WORDS[@]} - 1))\n"
-                "_qzutil qzutil \"${COMP_WORDS[COMP_CWORD]}\" \"${COMP_WORDS[COMP_CWORD-1]}\"\n"
-                "printf '%s\\n' \"${COMPREPLY[@]}\"\n");
+        script,
+        "source /usr/share/bash-completion/bash_completion\n"
+        "source " QZ_COMPLETION_PATH
+        "\n"
+        "COMP_LINE=\"$1\"; COMP_POINT=${#COMP_LINE}\n"
+        "read -ra COMP_WORDS <<<\"$COMP_LINE\"\n"
+        "[[ $COMP_LINE == *' ' ]] && COMP_WORDS+=('')\n"
+        "COMP_CWORD=$((${#COMP_WORDS[@]} - 1))\n"
+        "_qzutil qzutil \"${COMP_WORDS[COMP_CWORD]}\" \"${COMP_WORDS[COMP_CWORD-1]}\"\n"
+        "printf '%s\\n' \"${COMPREPLY[@]}\"\n");
     const std::string command = "cd '" + root_.File("files") + "' && PATH='" +
                                 std::filesystem::path(QZUTIL_PATH).parent_path().string() +
                                 "':$PATH bash '" + script + "' '" + line + "' 2>&1";
