@@ -17,6 +17,7 @@
 #include "platform/Profile.h"
 #include "platform/SystemRoot.h"
 #include "platform/spooler/Spooler.h"
+#include "setuplib/run/LibraryLocation.h"
 
 namespace cli {
 namespace {
@@ -113,14 +114,18 @@ void PrintResult(const Output& out, const std::string& library, int32_t result,
 }
 
 // Without the setup INI file Make32Printer stops at its first step, and the log says no more than
-// that: name the file looked for and the example setup the package ships.
+// that: name the file looked for and the example setup the package ships, in the tree qzutil is
+// installed in (../share/doc/zentil32/examples from its own folder).
 void ExplainMissingSetupIni(const Output& out) {
   const std::string setupIni =
       platform::HostPath(std::string(platform::kWindowsDirectory) + "\\" + kSetupIni);
   struct stat info;
   if (::stat(setupIni.c_str(), &info) == 0) return;
+  const std::string program = setuplib::OwnExecutable();
+  const std::string folder = program.substr(0, program.rfind('/'));
+  const std::string examples = folder.substr(0, folder.rfind('/') + 1) + QZ_SETUP_EXAMPLE_DIR;
   out.Error("there is no setup INI file " + TerminalHostText(setupIni) +
-            "; an example setup is in " QZ_SETUP_EXAMPLE_DIR
+            "; an example setup is in " + TerminalHostText(examples) +
             " (its write-sample-setup.sh ROOT writes it into the system root ROOT)");
 }
 
