@@ -6,7 +6,9 @@
 
 #include "cli/Command.h"
 #include "cli/ExitStatus.h"
+#include "cli/OptionParsing.h"
 #include "cli/TerminalText.h"
+#include "platform/spooler/SpoolerSelection.h"
 
 #ifndef QZ_VERSION
 #define QZ_VERSION "0"
@@ -51,15 +53,17 @@ std::string CommandHelp(const Command& command) {
   help += "\nOptions:\n";
   const auto line = [&help](std::string left, const char* text) {
     left = "  " + left;
-    left.resize(std::max<size_t>(left.size() + 2, 26), ' ');
+    left.resize(std::max<size_t>(left.size() + 2, 30), ' ');
     help += left + text + "\n";
   };
   for (const OptionSpec& option : command.options) {
-    std::string left = std::string("--") + option.name;
+    const char letter = ShortLetter(option.name);
+    std::string left = letter != '\0' ? std::string("-") + letter + ", " : "    ";
+    left += std::string("--") + option.name;
     if (option.value != nullptr) left += std::string(" ") + option.value;
     line(left, option.help);
   }
-  line("--help", "show this help and exit");
+  line("-h, --help", "show this help and exit");
   return help;
 }
 
@@ -84,6 +88,21 @@ const Command* FindCommand(const std::vector<std::string>& arguments, size_t* us
   return found;
 }
 
+// The help of a word that begins two-word subcommands ("qzutil package --help"): each one's usage.
+std::string GroupHelp(const std::string& word) {
+  std::string usage;
+  std::string list;
+  for (const Command* command : Commands()) {
+    const std::vector<std::string> words = Words(command->name);
+    if (words.size() != 2 || words[0] != word) continue;
+    usage += (usage.empty() ? "Usage: " : "       ") + Synopsis(*command) + "\n";
+    std::string name = std::string("  ") + command->name;
+    name.resize(std::max<size_t>(name.size() + 2, 20), ' ');
+    list += name + command->summary + "\n";
+  }
+  return usage + "\n" + list + "\n'qzutil " + word + " SUBCOMMAND --help' tells more.\n";
+}
+
 // The two-word subcommands that begin with `word` ("show, expand" for "package").
 std::string SecondWords(const std::string& word) {
   std::string list;
@@ -94,60 +113,27 @@ std::string SecondWords(const std::string& word) {
   return list;
 }
 
-const OptionSpec* FindOption(const Command& command, const std::string& name) {
-  for (const OptionSpec& option : command.options) {
-    if (name == option.name) return &option;
-  }
-  return nullptr;
-}
-
 int RunCommand(const Command& command, const std::vector<std::string>& arguments) {
   const std::string where = std::string(" ") + command.name;
-  std::vector<std::string> positional;
-  std::map<std::string, std::vector<std::string>> options;
-  bool optionsEnded = false;
-  for (size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& argument = arguments[i];
-    if (optionsEnded || argument.size() < 2 || argument.compare(0, 2, "--") != 0) {
-      positional.push_back(argument);
-      continue;
-    }
-    if (argument == "--") {
-      optionsEnded = true;
-      continue;
-    }
-    const size_t equals = argument.find('=');
-    const std::string name = argument.substr(2, equals == std::string::npos ? equals : equals - 2);
-    if (name == "help") {
-      std::fputs(CommandHelp(command).c_str(), stdout);
-      return kExitSuccess;
-    }
-    const OptionSpec* option = FindOption(command, name);
-    if (option == nullptr) {
-      return UsageError(where, "unknown option '--" + TerminalHostText(name) + "'");
-    }
-    if (options.count(name) != 0 && !option->repeatable) {
-      return UsageError(where, "the option '--" + name + "' is given twice");
-    }
-    std::string value;
-    if (option->value == nullptr) {
-      if (equals != std::string::npos) {
-        return UsageError(where, "the option '--" + name + "' takes no value");
-      }
-    } else if (equals != std::string::npos) {
-      value = argument.substr(equals + 1);
-    } else if (i + 1 < arguments.size()) {
-      value = arguments[++i];
-    } else {
-      return UsageError(where, "the option '--" + name + "' needs a value");
-    }
-    options[name].push_back(value);
+  ParsedOptions parsed = ParseOptions(command, arguments);
+  if (parsed.help) {
+    std::fputs(CommandHelp(command).c_str(), stdout);
+    return kExitSuccess;
   }
+  if (!parsed.error.empty()) return UsageError(where, parsed.error);
+  std::vector<std::string>& positional = parsed.positional;
+  std::map<std::string, std::vector<std::string>>& options = parsed.options;
   const auto count = static_cast<int>(positional.size());
   if (count < command.minArguments) return UsageError(where, "missing arguments");
   if (count > command.maxArguments) {
     return UsageError(
         where, "unexpected argument '" + TerminalHostText(positional[command.maxArguments]) + "'");
+  }
+  // The spooler would take auto silently; a misspelt backend must not send jobs elsewhere.
+  if (const auto unknown = platform::UnknownSpoolerBackend()) {
+    std::fprintf(stderr, "qzutil: %s names no spooler backend (embedded, cups or auto)\n",
+                 unknown->c_str());
+    return kExitUnknownBackend;
   }
   const Output output(options.count("json") != 0);
   return command.run(Invocation(output, std::move(positional), std::move(options)));
@@ -182,6 +168,11 @@ int RunQzutil(const std::vector<std::string>& arguments) {
   const Command* command = FindCommand(arguments, &used);
   if (command == nullptr) {
     const std::string second = SecondWords(arguments[0]);
+    const bool help = arguments.size() > 1 && (arguments[1] == "--help" || arguments[1] == "-h");
+    if (!second.empty() && help) {
+      std::fputs(GroupHelp(arguments[0]).c_str(), stdout);
+      return kExitSuccess;
+    }
     if (!second.empty()) return UsageError(" " + arguments[0], "expected one of: " + second);
     return UsageError("", "unknown subcommand '" + TerminalHostText(arguments[0]) + "'");
   }

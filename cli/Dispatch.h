@@ -1,11 +1,11 @@
-// qzutil's command line: the subcommand chosen by its name, its options parsed by its table,
-// --help for the program and for each subcommand, --version.
+// qzutil's command line: the subcommand chosen by its name, its options parsed by its table
+// (cli/OptionParsing.h), -h/--help for the program, for each subcommand and for a word that
+// begins several ("qzutil package --help"), --version.
 //
-// Options are "--name VALUE" or "--name=VALUE"; "--" ends them. An unknown option, a missing
-// value, a flag given a value, an option given twice that may not be, and a wrong number of
-// arguments are usage errors (exit status 2, the reason and a hint on standard error); a word of
-// the command line that a usage error names is shown as every path is (TerminalText.h), its
-// control characters escaped.
+// An unknown option, a missing value, a flag given a value, an option given twice that may not
+// be, and a wrong number of arguments are usage errors (exit status 2, the reason and a hint on
+// standard error); a word of the command line that a usage error names is shown as every path
+// is (TerminalText.h), its control characters escaped.
 #pragma once
 
 #include <string>

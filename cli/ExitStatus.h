@@ -1,4 +1,6 @@
 // The exit statuses of qzutil, one small number per outcome. A failure never exits with 0.
+// zentil32-run uses the same numbers for the outcomes it shares (2, 16, 20, 24): the suite has
+// one table.
 //
 // The download status codes (up to 4096) do not fit the eight bits of an exit status, so each
 // has a number of its own here; the man page (cli/qzutil.1) lists the same table. When a
@@ -20,11 +22,12 @@
 //   13  no printer queue of that name
 //   14  a fitness warning refused the download (give --force to go on)
 //   15  an output file could not be written
-//   20  install: the printer could not be installed
+//   16  QZ_SPOOLER_BACKEND or system.ini [Spooler] Backend names no spooler backend
+//   20  install (zentil32-run Make32Printer): the printer could not be installed
 //   21  register: a value refused by the wizard's rules
 //   22  register or pattern: the printer refused for the wizard (give --force to go on)
 //   23  register or pattern: the job did not reach the printer
-//   24  install: the setup library could not be loaded, or it lacks the export
+//   24  install, zentil32-run: the setup library could not be loaded, or it lacks the export
 //   25  pattern, register, install: interrupted (Ctrl-C) before anything was sent or installed
 //   70  internal error
 #pragma once
@@ -48,6 +51,7 @@ inline constexpr int kExitOtherStatus = 12;
 inline constexpr int kExitUnknownPrinter = 13;
 inline constexpr int kExitWarningRefused = 14;
 inline constexpr int kExitOutputNotWritten = 15;
+inline constexpr int kExitUnknownBackend = 16;
 inline constexpr int kExitInstallFailed = 20;
 inline constexpr int kExitValueRefused = 21;
 inline constexpr int kExitPrinterRefused = 22;

@@ -3,6 +3,8 @@
 // read with the log KVINST.LOG that it leaves in the Windows folder. The installation follows the
 // setup INI file KVINST.INI there. On success the queue that it installed (the default printer it
 // set) is shown with its driver and port.
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -13,7 +15,9 @@
 #include "cli/SetupLibrary.h"
 #include "cli/TerminalText.h"
 #include "platform/Profile.h"
+#include "platform/SystemRoot.h"
 #include "platform/spooler/Spooler.h"
+#include "setuplib/run/LibraryLocation.h"
 
 namespace cli {
 namespace {
@@ -24,6 +28,7 @@ constexpr OptionSpec kOptions[] = {
 };
 
 constexpr char kInstallLog[] = "KVINST.LOG";
+constexpr char kSetupIni[] = "KVINST.INI";
 constexpr char kLogSection[] = "BRAXO";
 constexpr uint32_t kLogSize = 16384;
 
@@ -108,6 +113,22 @@ void PrintResult(const Output& out, const std::string& library, int32_t result,
   }
 }
 
+// Without the setup INI file Make32Printer stops at its first step, and the log says no more than
+// that: name the file looked for and the example setup the package ships, in the tree qzutil is
+// installed in (../share/doc/zentil32/examples from its own folder).
+void ExplainMissingSetupIni(const Output& out) {
+  const std::string setupIni =
+      platform::HostPath(std::string(platform::kWindowsDirectory) + "\\" + kSetupIni);
+  struct stat info;
+  if (::stat(setupIni.c_str(), &info) == 0) return;
+  const std::string program = setuplib::OwnExecutable();
+  const std::string folder = program.substr(0, program.rfind('/'));
+  const std::string examples = folder.substr(0, folder.rfind('/') + 1) + QZ_SETUP_EXAMPLE_DIR;
+  out.Error("there is no setup INI file " + TerminalHostText(setupIni) +
+            "; an example setup is in " + TerminalHostText(examples) +
+            " (its write-sample-setup.sh ROOT writes it into the system root ROOT)");
+}
+
 int RunInstall(const Invocation& invocation) {
   const Output& out = invocation.Out();
   const SetupLibrary library(SetupLibraryCandidates(
@@ -135,6 +156,7 @@ int RunInstall(const Invocation& invocation) {
   if (result == 0) {
     out.Error("the printer was not installed completely; " + std::string(kInstallLog) +
               " names the step that failed");
+    ExplainMissingSetupIni(out);
     return kExitInstallFailed;
   }
   return kExitSuccess;

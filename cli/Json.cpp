@@ -38,10 +38,17 @@ void AppendEscaped(std::string_view utf8, std::string* out) {
   }
 }
 
-void AppendUnconverted(unsigned char byte, std::string* out) {
-  char escape[8];
-  std::snprintf(escape, sizeof escape, "\\udc%02x", byte);
-  *out += escape;
+// Every string stays valid Unicode, so a strict parser takes it; the bytes go to the sibling.
+constexpr std::string_view kReplacement = "\uFFFD";
+
+std::string HexOf(std::string_view bytes) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string hex;
+  for (const char c : bytes) {
+    hex.push_back(kDigits[static_cast<unsigned char>(c) >> 4]);
+    hex.push_back(kDigits[static_cast<unsigned char>(c) & 0x0F]);
+  }
+  return hex;
 }
 
 void Indent(int depth, std::string* out) { out->append(static_cast<size_t>(depth) * 2, ' '); }
@@ -104,29 +111,37 @@ std::string JsonValue::Serialize() const {
   return out;
 }
 
-void JsonValue::Write(std::string* out, int depth) const {
+bool JsonValue::WriteString(std::string* out) const {
+  bool lossy = false;
   const auto text = [out](std::string_view piece) { AppendEscaped(piece, out); };
-  const auto byte = [out](unsigned char c) { AppendUnconverted(c, out); };
+  const auto byte = [out, &lossy](unsigned char) {
+    *out += kReplacement;
+    lossy = true;
+  };
+  out->push_back('"');
+  if (kind_ == Kind::kCp932) {
+    ForEachCp932Piece(text_, text, byte);
+  } else {
+    ForEachUtf8Piece(text_, text, byte);
+  }
+  out->push_back('"');
+  return lossy;
+}
+
+bool JsonValue::Write(std::string* out, int depth) const {
   switch (kind_) {
     case Kind::kNull:
       *out += "null";
-      return;
+      return false;
     case Kind::kBool:
       *out += bool_ ? "true" : "false";
-      return;
+      return false;
     case Kind::kNumber:
       *out += std::to_string(number_);
-      return;
+      return false;
     case Kind::kCp932:
     case Kind::kHost:
-      out->push_back('"');
-      if (kind_ == Kind::kCp932) {
-        ForEachCp932Piece(text_, text, byte);
-      } else {
-        ForEachUtf8Piece(text_, text, byte);
-      }
-      out->push_back('"');
-      return;
+      return WriteString(out);
     case Kind::kArray:
     case Kind::kObject:
       break;
@@ -134,7 +149,7 @@ void JsonValue::Write(std::string* out, int depth) const {
   const bool object = kind_ == Kind::kObject;
   if (members_.empty()) {
     *out += object ? "{}" : "[]";
-    return;
+    return false;
   }
   out->push_back(object ? '{' : '[');
   for (size_t i = 0; i < members_.size(); ++i) {
@@ -145,11 +160,17 @@ void JsonValue::Write(std::string* out, int depth) const {
       AppendEscaped(members_[i].first, out);
       *out += "\": ";
     }
-    members_[i].second.Write(out, depth + 1);
+    const JsonValue& value = members_[i].second;
+    if (value.Write(out, depth + 1) && object) {
+      *out += ",\n";
+      Indent(depth + 1, out);
+      *out += "\"" + members_[i].first + "Hex\": \"" + HexOf(value.text_) + "\"";
+    }
   }
   out->push_back('\n');
   Indent(depth, out);
   out->push_back(object ? '}' : ']');
+  return false;
 }
 
 }  // namespace cli

@@ -1,8 +1,10 @@
 // The JSON that qzutil prints with --json: a small value tree written as UTF-8.
 //
 // Strings remember where their bytes come from: code page 932 text of the system, or host bytes
-// (paths, taken as UTF-8). Either way a byte that does not convert is written as "\udcNN"
-// (U+DC00 + the byte), never dropped.
+// (paths, taken as UTF-8). Every string written is valid Unicode: a byte that does not convert
+// becomes U+FFFD. Such a string, when it is an object's member "key", is followed by the member
+// "keyHex" holding its bytes as lowercase hex, so nothing is lost; a string that converts whole
+// has no sibling (a U+FFFD without one is a character of the text itself).
 #pragma once
 
 #include <cstdint>
@@ -35,7 +37,9 @@ class JsonValue {
  private:
   enum class Kind { kNull, kBool, kNumber, kCp932, kHost, kArray, kObject };
 
-  void Write(std::string* out, int depth) const;
+  // Both return whether a string lost bytes to U+FFFD.
+  bool Write(std::string* out, int depth) const;
+  bool WriteString(std::string* out) const;
 
   Kind kind_ = Kind::kNull;
   bool bool_ = false;

@@ -102,24 +102,6 @@ void AppendShown(std::string_view utf8, bool oneLine, std::string* out) {
   }
 }
 
-// UTF-8 in the locale's encoding; a character the locale lacks becomes "?".
-std::string InLocale(std::string_view utf8) {
-  if (LocaleIsUtf8()) return std::string(utf8);
-  Converter converter(LocaleCodeset().c_str(), kUtf8);
-  std::string out;
-  while (!utf8.empty()) {
-    size_t consumed = 0;
-    if (!converter.Valid()) return std::string(utf8);
-    if (converter.Run(utf8, &out, &consumed)) break;
-    out.push_back('?');
-    utf8.remove_prefix(consumed + 1);
-    while (!utf8.empty() && (static_cast<unsigned char>(utf8.front()) & 0xC0) == 0x80) {
-      utf8.remove_prefix(1);
-    }
-  }
-  return out;
-}
-
 size_t Utf8SequenceLength(std::string_view bytes) {
   const auto lead = static_cast<unsigned char>(bytes[0]);
   size_t length = 0;
@@ -143,6 +125,43 @@ size_t Utf8SequenceLength(std::string_view bytes) {
   }
   const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
   return code < minimum || surrogate || code > 0x10FFFF ? 0 : length;
+}
+
+// The length of the character that code page 932 `bytes` begin with: a lead byte takes a trail.
+size_t Cp932CharacterLength(std::string_view bytes) {
+  const auto lead = static_cast<unsigned char>(bytes[0]);
+  const bool isLead = (lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC);
+  return isLead && bytes.size() >= 2 ? 2 : 1;
+}
+
+// Text for the terminal, one character of the source at a time. `toUtf8` converts one character
+// (false when it does not convert: its first byte is escaped and the walk goes on after it). A
+// character the locale's encoding lacks is shown as "\xNN" escapes of its own bytes, so a name
+// stays readable and distinct where a question mark would hide it.
+template <typename Length, typename ToUtf8>
+std::string Shown(std::string_view bytes, bool oneLine, Length length, ToUtf8 toUtf8) {
+  const bool utf8Locale = LocaleIsUtf8();
+  Converter toLocale(LocaleCodeset().c_str(), kUtf8);
+  std::string out;
+  while (!bytes.empty()) {
+    const std::string_view character = bytes.substr(0, length(bytes));
+    std::string utf8;
+    if (!toUtf8(character, &utf8)) {
+      out += Escaped(static_cast<unsigned char>(bytes.front()));
+      bytes.remove_prefix(1);
+      continue;
+    }
+    std::string shown;
+    AppendShown(utf8, oneLine, &shown);
+    size_t consumed = 0;
+    if (utf8Locale) {
+      out += shown;
+    } else if (!toLocale.Valid() || !toLocale.Run(shown, &out, &consumed)) {
+      for (const char c : character) out += Escaped(static_cast<unsigned char>(c));
+    }
+    bytes.remove_prefix(character.size());
+  }
+  return out;
 }
 
 }  // namespace
@@ -175,19 +194,24 @@ void ForEachUtf8Piece(std::string_view bytes, const std::function<void(std::stri
 }
 
 std::string TerminalText(std::string_view cp932, bool oneLine) {
-  std::string utf8;
-  ForEachCp932Piece(
-      cp932, [&](std::string_view piece) { AppendShown(piece, oneLine, &utf8); },
-      [&](unsigned char c) { utf8 += Escaped(c); });
-  return InLocale(utf8);
+  Converter toUtf8(kUtf8, kCp932);
+  return Shown(cp932, oneLine, Cp932CharacterLength,
+               [&toUtf8](std::string_view character, std::string* utf8) {
+                 size_t consumed = 0;
+                 return toUtf8.Valid() && toUtf8.Run(character, utf8, &consumed);
+               });
 }
 
 std::string TerminalHostText(std::string_view bytes) {
-  std::string utf8;
-  ForEachUtf8Piece(
-      bytes, [&](std::string_view piece) { AppendShown(piece, true, &utf8); },
-      [&](unsigned char c) { utf8 += Escaped(c); });
-  return InLocale(utf8);
+  const auto length = [](std::string_view rest) {
+    const size_t sequence = Utf8SequenceLength(rest);
+    return sequence > 0 ? sequence : 1;
+  };
+  return Shown(bytes, true, length, [](std::string_view character, std::string* utf8) {
+    if (Utf8SequenceLength(character) != character.size()) return false;
+    *utf8 = character;
+    return true;
+  });
 }
 
 std::optional<std::string> LocaleToCp932(std::string_view text) {

@@ -3,9 +3,9 @@
 // encoding, and JSON speaks UTF-8.
 //
 // Nothing is dropped: a byte that is not code page 932 (or, for host bytes, not UTF-8) is shown
-// on the terminal as "\xNN" and passed to JSON as the character U+DC00 + NN ("\udcNN", the
-// convention by which file-system bytes travel in Unicode text). Control characters are shown as
-// "\xNN" on the terminal, so a name cannot move the cursor or fake a line of output.
+// on the terminal as "\xNN", and so is each byte of a character the locale's encoding cannot
+// show (JSON writes U+FFFD and keeps the bytes beside, cli/Json.h). Control characters are shown
+// as "\xNN" on the terminal, so a name cannot move the cursor or fake a line of output.
 #pragma once
 
 #include <functional>
@@ -28,7 +28,7 @@ void ForEachUtf8Piece(std::string_view bytes, const std::function<void(std::stri
                       const std::function<void(unsigned char)>& byte);
 
 // Code page 932 text for the terminal, in the locale's encoding. A line feed stays a line feed
-// unless `oneLine`; characters the locale cannot show become "?".
+// unless `oneLine`; a character the locale cannot show becomes "\xNN" escapes of its bytes.
 std::string TerminalText(std::string_view cp932, bool oneLine = false);
 // Host bytes (a path) for the terminal: invalid bytes and controls escaped.
 std::string TerminalHostText(std::string_view bytes);

@@ -62,6 +62,28 @@ cmake --install "$build" --prefix "$work/installed/usr" >/dev/null
 diff -u --label packages --label "cmake --install" \
   <(files_below "$all") <(files_below "$work/installed") || fail "cmake --install lays another tree"
 
+# Each MIME type a menu entry opens is declared by its package, and the firmware packages'
+# names (any case) resolve to it in the database that the declarations make.
+check_mime_types() {
+  local entry=$1 tree=$2 type database
+  for type in $(sed -n 's/^MimeType=//p' "$entry" | tr ';' ' '); do
+    database="$work/mime-$(basename "$entry" .desktop)"
+    mkdir -p "$database/packages"
+    cp "$tree"/usr/share/mime/packages/*.xml "$database/packages/" 2>/dev/null ||
+      fail "$(basename "$entry"): no MIME declarations in its package"
+    update-mime-database "$database" >/dev/null 2>&1 || fail "$(basename "$entry"): update-mime-database failed"
+    for name in V100.QZ_ v100.qzf; do
+      python3 - "$database/globs2" "$type" "$name" <<'PY' || fail "$(basename "$entry"): $name is not $type"
+import fnmatch, sys
+globs, wanted, name = sys.argv[1:]
+types = [line.split(":")[1] for line in open(globs) if not line.startswith("#")
+         and fnmatch.fnmatch(name.lower(), line.rstrip("\n").split(":", 2)[2].lower())]
+sys.exit(0 if wanted in types else 1)
+PY
+    done
+  done
+}
+
 # Each menu entry is valid and its program and icon come in the same package.
 for entry in "$work"/unpacked/*/usr/share/applications/*.desktop; do
   [[ -e $entry ]] || continue
@@ -72,6 +94,7 @@ for entry in "$work"/unpacked/*/usr/share/applications/*.desktop; do
   [[ -x $tree/usr/bin/$program ]] || fail "$(basename "$entry"): program $program is not in its package"
   [[ -f $tree/usr/share/icons/hicolor/scalable/apps/$icon.svg ]] ||
     fail "$(basename "$entry"): icon $icon is not in its package"
+  check_mime_types "$entry" "$tree"
 done
 
 # The unpacked programs run from their tree in a fresh system root on the embedded spooler:

@@ -11,6 +11,7 @@ packages=(
   cups libcups2-dev
   libssl-dev nlohmann-json3-dev
   dpkg-dev file desktop-file-utils
+  bash-completion shared-mime-info
 )
 missing=()
 for package in "${packages[@]}"; do

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <optional>
 
 #include "platform/CodePage.h"
 #include "platform/Profile.h"
@@ -21,10 +22,16 @@ namespace {
 constexpr const char* kSystemIni = "C:\\system.ini";
 constexpr const char* kBackendVariable = "QZ_SPOOLER_BACKEND";
 
-SpoolerBackend ParseBackend(const std::string& value) {
+std::optional<SpoolerBackend> ParseBackend(const std::string& value) {
   if (EqualsNoCase(value, "embedded")) return SpoolerBackend::kEmbedded;
   if (EqualsNoCase(value, "cups")) return SpoolerBackend::kCups;
-  return SpoolerBackend::kAuto;
+  if (value.empty() || EqualsNoCase(value, "auto")) return SpoolerBackend::kAuto;
+  return std::nullopt;
+}
+
+std::string ConfiguredValue(const char* variable) {
+  return variable != nullptr ? variable
+                             : profile().GetString("Spooler", "Backend", "", 64, kSystemIni);
 }
 
 // The configured choice, read again only when what it depends on changed.
@@ -138,9 +145,7 @@ SpoolerBackend ConfiguredSpoolerBackend() {
   const std::string key = ChoiceKey(variable);
   std::lock_guard<std::mutex> lock(cache.mutex);
   if (key != cache.key) {
-    cache.backend = ParseBackend(
-        variable != nullptr ? variable
-                            : profile().GetString("Spooler", "Backend", "", 64, kSystemIni));
+    cache.backend = ParseBackend(ConfiguredValue(variable)).value_or(SpoolerBackend::kAuto);
     cache.key = key;
   }
   return cache.backend;
@@ -164,6 +169,14 @@ SpoolerBackend ActiveSpoolerBackend() {
   std::lock_guard<std::mutex> lock(cache.mutex);
   cache.schedulerAnswers[address] = answers;
   return answers ? SpoolerBackend::kCups : SpoolerBackend::kEmbedded;
+}
+
+std::optional<std::string> UnknownSpoolerBackend() {
+  const char* variable = std::getenv(kBackendVariable);
+  const std::string value = ConfiguredValue(variable);
+  if (ParseBackend(value).has_value()) return std::nullopt;
+  return (variable != nullptr ? std::string(kBackendVariable) : "system.ini [Spooler] Backend") +
+         "=" + value;
 }
 
 ServiceSlot<Spooler>& SpoolerSlot() {

@@ -2,6 +2,11 @@
 // program, else in the library folder of its installed tree; --library names another), calls one
 // export named on the command line and prints its result.
 //
+// Its exit statuses are those of the suite's table (qzutil(1)): 0 when the export ran (and, for
+// Make32Printer, installed), 2 for a usage error, 16 when the configured spooler backend names
+// none, 20 when Make32Printer returned 0 (nothing installed), 24 when the library could not be
+// loaded or lacks the export.
+//
 //   zentil32-run [--library PATH] Get32OSVer
 //   zentil32-run [--library PATH] Make32Printer
 //   zentil32-run [--library PATH] Make32PrinterUI INF-PATH [WITH-MONITOR]
@@ -14,15 +19,22 @@
 #include <string>
 #include <vector>
 
+#include "platform/spooler/SpoolerSelection.h"
 #include "setuplib/run/LibraryLocation.h"
 
 namespace {
+
+// The numbers of the suite's table of exit statuses.
+constexpr int kExitUsage = 2;
+constexpr int kExitUnknownBackend = 16;
+constexpr int kExitInstallFailed = 20;
+constexpr int kExitSetupLibraryMissing = 24;
 
 int Usage() {
   std::fprintf(stderr,
                "usage: zentil32-run [--library PATH] Get32OSVer | Make32Printer | "
                "Make32PrinterUI INF-PATH [WITH-MONITOR]\n");
-  return 2;
+  return kExitUsage;
 }
 
 void ReportMissingLibrary(const std::vector<std::string>& tried) {
@@ -40,12 +52,18 @@ int main(int argc, char** argv) {
     next += 2;
   }
   if (next >= argc) return Usage();
+  // The library would take auto silently; a misspelt backend must not install elsewhere.
+  if (const auto unknown = platform::UnknownSpoolerBackend()) {
+    std::fprintf(stderr, "zentil32-run: %s names no spooler backend (embedded, cups or auto)\n",
+                 unknown->c_str());
+    return kExitUnknownBackend;
+  }
   if (library.empty()) {
     std::vector<std::string> tried;
     library = setuplib::FindSetupLibrary(&tried);
     if (library.empty()) {
       ReportMissingLibrary(tried);
-      return 1;
+      return kExitSetupLibraryMissing;
     }
   }
   const std::string exportName = argv[next++];
@@ -53,13 +71,13 @@ int main(int argc, char** argv) {
   void* module = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (module == nullptr) {
     std::fprintf(stderr, "zentil32-run: %s\n", dlerror());
-    return 1;
+    return kExitSetupLibraryMissing;
   }
   void* entry = dlsym(module, exportName.c_str());
   if (entry == nullptr) {
     std::fprintf(stderr, "zentil32-run: no export %s\n", exportName.c_str());
     dlclose(module);
-    return 1;
+    return kExitSetupLibraryMissing;
   }
   long long result = 0;
   if (exportName == "Get32OSVer") {
@@ -79,5 +97,6 @@ int main(int argc, char** argv) {
   std::printf("%s = %lld (0x%04llX)\n", exportName.c_str(), result,
               static_cast<unsigned long long>(result) & 0xFFFFFFFFull);
   dlclose(module);
-  return 0;
+  // Make32Printer returns 0 when it installed nothing (its log names the failed step).
+  return exportName == "Make32Printer" && result == 0 ? kExitInstallFailed : 0;
 }

@@ -2,6 +2,7 @@
 // subcommand, and the usage errors that exit with status 2.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@ namespace {
 using testsupport::RunQzutil;
 
 constexpr int kExitUsage = 2;
+constexpr int kExitUnknownBackend = 16;
 
 class CommandLineTest : public ::testing::Test {
  protected:
@@ -31,15 +33,53 @@ TEST_F(CommandLineTest, VersionAndProgramHelpSucceedOnStandardOutput) {
   }
 }
 
-TEST_F(CommandLineTest, EverySubcommandHasItsHelp) {
-  for (const std::vector<std::string>& name : std::vector<std::vector<std::string>>{{"printers"}}) {
-    std::vector<std::string> arguments = name;
-    arguments.push_back("--help");
-    const auto result = RunQzutil(arguments);
-    std::string joined = name[0] + (name.size() > 1 ? " " + name[1] : "");
-    EXPECT_EQ(result.exitStatus, 0) << joined;
-    EXPECT_EQ(result.out.rfind("Usage: qzutil " + joined, 0), 0u) << result.out;
-    EXPECT_NE(result.out.find("--help"), std::string::npos);
+TEST_F(CommandLineTest, EverySubcommandHasItsHelpByBothNames) {
+  const std::vector<std::string> names = {"printers", "package show", "package expand", "download",
+                                          "pattern",  "register",     "install"};
+  for (const std::string& name : names) {
+    for (const char* help : {"--help", "-h"}) {
+      std::vector<std::string> arguments;
+      for (size_t start = 0, end; start <= name.size(); start = end + 1) {
+        end = std::min(name.find(' ', start), name.size());
+        arguments.push_back(name.substr(start, end - start));
+      }
+      arguments.push_back(help);
+      const auto result = RunQzutil(arguments);
+      EXPECT_EQ(result.exitStatus, 0) << name << " " << help << "\n" << result.err;
+      EXPECT_EQ(result.out.rfind("Usage: qzutil " + name, 0), 0u) << result.out;
+      EXPECT_NE(result.out.find("-h, --help"), std::string::npos) << result.out;
+    }
+  }
+  // A short letter is shown beside its long name.
+  EXPECT_NE(RunQzutil({"download", "-h"}).out.find("-p, --printer QUEUE"), std::string::npos);
+}
+
+TEST_F(CommandLineTest, TheWordOfTwoWordSubcommandsHasAHelpListingThem) {
+  for (const char* help : {"--help", "-h"}) {
+    const auto result = RunQzutil({"package", help});
+    EXPECT_EQ(result.exitStatus, 0) << help << "\n" << result.err;
+    EXPECT_EQ(result.out.rfind("Usage: qzutil package show FILE", 0), 0u) << result.out;
+    EXPECT_NE(result.out.find("qzutil package expand FILE OUT"), std::string::npos) << result.out;
+    EXPECT_EQ(result.err, "");
+  }
+}
+
+// Short letters, bundles, shortened long names and options after the arguments all reach the
+// command as the long options do.
+TEST_F(CommandLineTest, ShortAndShortenedOptionsMeanTheirLongOptions) {
+  testsupport::WriteFile(root_.File("notes.txt"), "plain text");
+  const std::string in = root_.File("notes.txt");
+  const std::vector<std::vector<std::string>> spellings = {
+      {"package", "expand", in, root_.File("o1"), "--force", "--json"},
+      {"package", "expand", "-fj", in, root_.File("o2")},
+      {"package", "expand", in, "-j", root_.File("o3"), "-f"},
+      {"package", "expand", "--fo", "--js", "--", in, root_.File("o4")},
+  };
+  for (size_t i = 0; i < spellings.size(); ++i) {
+    const auto result = RunQzutil(spellings[i]);
+    EXPECT_EQ(result.exitStatus, 0) << i << "\n" << result.err;
+    EXPECT_EQ(result.out.rfind("{", 0), 0u) << i << "\n" << result.out;
+    EXPECT_EQ(testsupport::ReadFile(root_.File("o" + std::to_string(i + 1))), "plain text") << i;
   }
 }
 
@@ -57,6 +97,12 @@ TEST_F(CommandLineTest, UsageErrorsExitWithTwoAndSayWhyOnStandardError) {
       {{"printers", "--json", "--json"}, "'--json' is given twice"},
       {{"printers", "extra"}, "unexpected argument 'extra'"},
       {{"printers", "--package"}, "'--package' needs a value"},
+      {{"printers", "-P"}, "'-P' needs a value"},
+      {{"printers", "-q"}, "unknown option '-q'"},
+      {{"printers", "-jq"}, "unknown option '-q'"},
+      {{"printers", "--js=1"}, "'--js' takes no value"},
+      {{"printers", "-p", "Q"}, "unknown option '-p'"},
+      {{"printers", "-j", "--json"}, "'--json' is given twice"},
       {{"package"}, "expected one of: show, expand"},
       {{"package", "bake"}, "expected one of: show, expand"},
       {{"package", "show"}, "missing arguments"},
@@ -100,6 +146,27 @@ TEST_F(CommandLineTest, DoubleDashEndsTheOptions) {
   const auto result = RunQzutil({"printers", "--", "--json"});
   EXPECT_EQ(result.exitStatus, kExitUsage);
   EXPECT_NE(result.err.find("unexpected argument '--json'"), std::string::npos);
+}
+
+// A misspelt backend would otherwise be taken as auto, and the job would go wherever auto points.
+TEST_F(CommandLineTest, AnUnknownSpoolerBackendEndsEverySubcommandNamingTheValue) {
+  testsupport::WriteFile(root_.File("system.ini"), "[Spooler]\r\nBackend=cup\r\n");
+  const struct {
+    std::vector<std::string> environment;
+    const char* named;
+  } cases[] = {
+      {{"QZ_SPOOLER_BACKEND=embeded"}, "QZ_SPOOLER_BACKEND=embeded names no spooler backend"},
+      // A name without "=" unsets the variable (putenv): system.ini decides.
+      {{"QZ_SPOOLER_BACKEND"}, "system.ini [Spooler] Backend=cup names no spooler backend"},
+  };
+  for (const auto& c : cases) {
+    const auto result = RunQzutil({"printers", "--json"}, c.environment);
+    EXPECT_EQ(result.exitStatus, kExitUnknownBackend) << c.named;
+    EXPECT_NE(result.err.find(c.named), std::string::npos) << result.err;
+    EXPECT_EQ(result.out, "");
+  }
+  // Help needs no spooler.
+  EXPECT_EQ(RunQzutil({"printers", "--help"}, {"QZ_SPOOLER_BACKEND=x"}).exitStatus, 0);
 }
 
 }  // namespace

@@ -104,6 +104,11 @@ TEST_F(InstallCommandTest, WithoutASetupIniTheLogNamesTheFailedStep) {
   EXPECT_EQ(log[0], std::make_pair(std::string("Install"), std::string("Incomplete")));
   EXPECT_EQ(log[1], std::make_pair(std::string("Initialize"), std::string("Fail")));
   EXPECT_NE(result.err.find("KVINST.LOG"), std::string::npos);
+  // The file it looked for, and where the packaged example is.
+  EXPECT_NE(result.err.find("there is no setup INI file " + root_.File("WINDOWS/KVINST.INI")),
+            std::string::npos)
+      << result.err;
+  EXPECT_NE(result.err.find("/share/doc/zentil32/examples"), std::string::npos) << result.err;
   EXPECT_TRUE(testsupport::InstalledPrinters().empty());
 }
 

@@ -168,4 +168,35 @@ TEST_F(PackageTest, PathsOnTheCommandLineAreTakenAsTheyStand) {
   EXPECT_FALSE(testsupport::FileExists(root_.File("out.bin")));
 }
 
+// Bytes that are neither code page 932 nor UTF-8, in a description and in a file name: nlohmann
+// parses strictly (a lone surrogate or a stray byte is parse_error.101), and the bytes survive.
+TEST_F(PackageTest, JsonOfHostileBytesIsValidUnicodeWithTheBytesBeside) {
+  const std::string package = root_.File("V\xFF.QZF");
+  testsupport::WriteFile(package,
+                         "[KV_DownLoad]\r\nFileFormat=QZF\r\nDownLoadDesc=Bad\x80\xA0"
+                         "desc\r\nDownLoadVer=1.0\r\n\x1A"
+                         "DATA");
+  const auto show = RunQzutil({"package", "show", package, "--json"});
+  ASSERT_EQ(show.exitStatus, 0) << show.err;
+  json shown;
+  ASSERT_NO_THROW(shown = json::parse(show.out)) << show.out;
+  EXPECT_EQ(shown["description"], "Bad\uFFFD\uFFFDdesc");
+  EXPECT_EQ(shown["descriptionHex"],
+            "426164"
+            "80a0"
+            "64657363");
+  EXPECT_FALSE(shown.contains("versionHex"));
+  const std::string file = shown["file"];
+  const std::string name = "V\uFFFD.QZF";
+  EXPECT_EQ(file.substr(file.size() - name.size()), name);
+  EXPECT_NE(shown["fileHex"].get<std::string>().find("56ff2e515a46"), std::string::npos);
+
+  const auto expand =
+      RunQzutil({"package", "expand", package, root_.File("out\xFE.bin"), "--json"});
+  ASSERT_EQ(expand.exitStatus, 0) << expand.err;
+  json expanded;
+  ASSERT_NO_THROW(expanded = json::parse(expand.out)) << expand.out;
+  EXPECT_NE(expanded["outputHex"].get<std::string>().find("6f7574fe2e62696e"), std::string::npos);
+}
+
 }  // namespace

@@ -119,9 +119,18 @@ TEST_F(PrintersTest, TextShowsEachQueueInTheLocaleEncoding) {
   EXPECT_EQ(utf8.out.rfind("ＱＺ 事務所", 0), 0u) << utf8.out;
   EXPECT_NE(utf8.out.find("port:          LPT1: (parallel)"), std::string::npos);
 
-  // A locale without those characters gets a "?" for each, never the raw bytes.
-  const auto ascii = RunQzutil({"printers"}, {"LC_ALL=C"});
-  EXPECT_EQ(ascii.out.rfind("?? ???", 0), 0u) << ascii.out;
+  // A locale without those characters shows each one's own bytes, never the raw bytes nor a "?"
+  // (the trail byte 0x70 of "Ｑ" is escaped with its lead: it is part of the character).
+  // (A name without "=" unsets the variable.)
+  const std::vector<std::vector<std::string>> cLocales = {{"LC_ALL=C"},
+                                                          {"LC_ALL", "LC_CTYPE", "LANG=C"}};
+  for (const std::vector<std::string>& locale : cLocales) {
+    const auto ascii = RunQzutil({"printers"}, locale);
+    EXPECT_EQ(ascii.out.rfind("\\x82\\x70\\x82\\x79 \\x8E\\x96\\x96\\xB1\\x8F\\x8A\n", 0), 0u)
+        << locale.back() << "\n"
+        << ascii.out;
+    EXPECT_EQ(ascii.out.find('?'), std::string::npos) << ascii.out;
+  }
 }
 
 TEST_F(PrintersTest, BytesThatAreNotCodePage932AreEscapedNotDropped) {
@@ -129,8 +138,11 @@ TEST_F(PrintersTest, BytesThatAreNotCodePage932AreEscapedNotDropped) {
   ASSERT_TRUE(InstallTestPrinter("QZ \xFF\x1B[2J", kModelDriver, "LPT1:"));
   const auto text = RunQzutil({"printers"});
   EXPECT_EQ(text.out.rfind("QZ \\xFF\\x1B[2J\n", 0), 0u) << text.out;
-  const auto result = RunQzutil({"printers", "--json"});
-  EXPECT_NE(result.out.find("\"name\": \"QZ \\udcff\\u001b[2J\""), std::string::npos) << result.out;
+  // JSON stays valid Unicode for a strict parser; the bytes travel beside the name.
+  const json list = Printers();
+  const json& printer = Named(list, "QZ \uFFFD\x1B[2J");
+  EXPECT_EQ(printer["nameHex"], "515a20ff1b5b324a");
+  EXPECT_FALSE(printer.contains("driverHex"));
 }
 
 // Two CUPS queues whose names differ only in characters that code page 932 cannot carry are two

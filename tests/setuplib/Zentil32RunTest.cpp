@@ -1,6 +1,6 @@
 // zentil32-run as a process, laid out as in an installed tree: where it finds the setup library
 // by its file name (beside itself, then ../<library folder>), that a library named with
-// --library wins, and that the current folder is never looked at.
+// --library wins, and that the current folder is never looked at; and its exit statuses.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -17,6 +17,10 @@ namespace {
 namespace fs = std::filesystem;
 using testsupport::TempRoot;
 using testsupport::WriteFile;
+
+constexpr int kExitUnknownBackend = 16;
+constexpr int kExitInstallFailed = 20;
+constexpr int kExitSetupLibraryMissing = 24;
 
 // What lies at one place the program might load the library from.
 enum class Library { kNone, kGood, kBroken };
@@ -52,9 +56,10 @@ class InstalledTree {
 
   // Runs "cd work && PATH=bin zentil32-run ARGUMENTS": started through PATH, as a person starts an
   // installed program.
-  Outcome Run(const std::string& arguments) const {
+  // `environment`: "NAME=value " words put before the program.
+  Outcome Run(const std::string& arguments, const std::string& environment = "") const {
     fs::create_directories(Work());
-    const std::string command = "cd '" + Work() + "' && PATH='" + Bin() +
+    const std::string command = "cd '" + Work() + "' && " + environment + "PATH='" + Bin() +
                                 "':/usr/bin:/bin zentil32-run " + arguments + " 2>&1";
     Outcome outcome;
     FILE* pipe = ::popen(command.c_str(), "r");
@@ -101,7 +106,7 @@ TEST_P(Zentil32RunLookup, LoadsTheLibraryFoundFirst) {
     EXPECT_EQ(outcome.exitCode, 0) << outcome.output;
     EXPECT_NE(outcome.output.find("Get32OSVer = "), std::string::npos) << outcome.output;
   } else {
-    EXPECT_EQ(outcome.exitCode, 1) << outcome.output;
+    EXPECT_EQ(outcome.exitCode, kExitSetupLibraryMissing) << outcome.output;
     EXPECT_NE(outcome.output.find(root.File("tree/") + c.shownPlace), std::string::npos)
         << outcome.output;
   }
@@ -127,11 +132,43 @@ TEST(Zentil32Run, NamesEveryPlaceItLookedAtWhenTheLibraryIsNowhere) {
   TempRoot root;
   const InstalledTree tree(root.File("tree"));
   const Outcome outcome = tree.Run("Get32OSVer");
-  EXPECT_EQ(outcome.exitCode, 1);
+  EXPECT_EQ(outcome.exitCode, kExitSetupLibraryMissing);
   EXPECT_NE(outcome.output.find(tree.Bin() + "/libzentil32.so"), std::string::npos)
       << outcome.output;
   EXPECT_NE(outcome.output.find(tree.LibraryFolder() + "/libzentil32.so"), std::string::npos)
       << outcome.output;
+}
+
+// Without a setup INI file Make32Printer installs nothing and returns 0: a failure for a script.
+TEST(Zentil32Run, Make32PrinterThatInstalledNothingExitsWithTheInstallStatus) {
+  TempRoot root;
+  const InstalledTree tree(root.File("tree"));
+  tree.Place(tree.LibraryFolder(), Library::kGood);
+  const Outcome outcome = tree.Run("Make32Printer");
+  EXPECT_EQ(outcome.exitCode, kExitInstallFailed) << outcome.output;
+  EXPECT_NE(outcome.output.find("Make32Printer = 0 "), std::string::npos) << outcome.output;
+}
+
+TEST(Zentil32Run, AnUnknownSpoolerBackendEndsItBeforeAnyExportRuns) {
+  TempRoot root;
+  const InstalledTree tree(root.File("tree"));
+  tree.Place(tree.LibraryFolder(), Library::kGood);
+  const struct {
+    const char* environment;
+    const char* systemIni;
+    const char* named;
+  } cases[] = {
+      {"QZ_SPOOLER_BACKEND=cusp ", "", "QZ_SPOOLER_BACKEND=cusp"},
+      {"env -u QZ_SPOOLER_BACKEND ", "[Spooler]\r\nBackend=embeded\r\n",
+       "system.ini [Spooler] Backend=embeded"},
+  };
+  for (const auto& c : cases) {
+    WriteFile(root.File("system.ini"), c.systemIni);
+    const Outcome outcome = tree.Run("Get32OSVer", c.environment);
+    EXPECT_EQ(outcome.exitCode, kExitUnknownBackend) << outcome.output;
+    EXPECT_NE(outcome.output.find(c.named), std::string::npos) << outcome.output;
+    EXPECT_EQ(outcome.output.find("Get32OSVer = "), std::string::npos) << outcome.output;
+  }
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
+#include <string>
 
 #include "platform/Profile.h"
 #include "tests/support/PrivateCups.h"
@@ -28,15 +30,18 @@ TEST_F(SpoolerSelectionTest, SystemIniChoosesAndTheVariableOverrides) {
     const char* configured;
     const char* variable;  // nullptr: not set
     SpoolerBackend backend;
+    const char* unknown;  // what UnknownSpoolerBackend names; nullptr: nothing
   } cases[] = {
-      {"embedded", nullptr, SpoolerBackend::kEmbedded},
-      {"CUPS", nullptr, SpoolerBackend::kCups},
-      {"auto", nullptr, SpoolerBackend::kAuto},
-      {"", nullptr, SpoolerBackend::kAuto},
-      {"nonsense", nullptr, SpoolerBackend::kAuto},
-      {"cups", "embedded", SpoolerBackend::kEmbedded},
-      {"embedded", "cups", SpoolerBackend::kCups},
-      {"embedded", "auto", SpoolerBackend::kAuto},
+      {"embedded", nullptr, SpoolerBackend::kEmbedded, nullptr},
+      {"CUPS", nullptr, SpoolerBackend::kCups, nullptr},
+      {"auto", nullptr, SpoolerBackend::kAuto, nullptr},
+      {"", nullptr, SpoolerBackend::kAuto, nullptr},
+      {"nonsense", nullptr, SpoolerBackend::kAuto, "system.ini [Spooler] Backend=nonsense"},
+      {"cups", "embedded", SpoolerBackend::kEmbedded, nullptr},
+      {"embedded", "cups", SpoolerBackend::kCups, nullptr},
+      {"embedded", "auto", SpoolerBackend::kAuto, nullptr},
+      {"embedded", "cusp", SpoolerBackend::kAuto, "QZ_SPOOLER_BACKEND=cusp"},
+      {"nonsense", "embedded", SpoolerBackend::kEmbedded, nullptr},
   };
   for (const auto& c : cases) {
     Configure(c.configured);
@@ -45,8 +50,11 @@ TEST_F(SpoolerSelectionTest, SystemIniChoosesAndTheVariableOverrides) {
     } else {
       ::unsetenv("QZ_SPOOLER_BACKEND");
     }
-    EXPECT_EQ(platform::ConfiguredSpoolerBackend(), c.backend)
-        << c.configured << " / " << (c.variable ? c.variable : "-");
+    const std::string shown = std::string(c.configured) + " / " + (c.variable ? c.variable : "-");
+    EXPECT_EQ(platform::ConfiguredSpoolerBackend(), c.backend) << shown;
+    EXPECT_EQ(platform::UnknownSpoolerBackend(),
+              c.unknown != nullptr ? std::optional<std::string>(c.unknown) : std::nullopt)
+        << shown;
   }
 }
 
