@@ -1,11 +1,11 @@
 // qzutil download FILE --printer QUEUE ...: KESTRUP's open and download command, run by the
 // window's own logic with no window. The package is opened as the window opens it (its printer
-// lines and icons registered), the queue is selected in the printer list, and the download
-// command runs with its boxes answered from the command line (DownloadAnswers) and its progress
-// dialog on the terminal (TerminalProgress): so the wrap follows the printer's command flag,
-// KESTRUP.INI's EnableCommand and the package's, the memory choice defaults to initialise, the
-// worker and its job bytes are the window's, and a download without error gets its DownLoad.log
-// entry. Several --printer options run one after another, each with its own result.
+// lines and icons registered), the queue is selected in the printer list, and KESTRUP's download
+// session runs for that row with its prompts answered from the command line (DownloadAnswers)
+// and its progress drawn on the terminal (TerminalProgress): so the wrap follows the printer's
+// command flag, KESTRUP.INI's EnableCommand and the package's, the memory choice defaults to
+// initialise, the worker and its job bytes are the window's, and a download without error gets
+// its DownLoad.log entry. Several --printer options run one after another, each with its own result.
 //
 // --dry-run OUT puts a spooler in place that writes the job to OUT instead of a printer's port
 // (DryRunSpooler) and prints what the job holds; it writes no log entry.
@@ -28,11 +28,10 @@
 #include "cli/PackageData.h"
 #include "cli/PackageOpening.h"
 #include "cli/TerminalDispatcher.h"
-#include "cli/TerminalProgress.h"
 #include "cli/TerminalText.h"
 #include "platform/HostFile.h"
 #include "platform/SystemRoot.h"
-#include "updater/core/DownloadCommand.h"
+#include "updater/core/DownloadSession.h"
 
 namespace cli {
 namespace {
@@ -158,14 +157,14 @@ class Download {
   explicit Download(const Invocation& invocation)
       : invocation_(invocation),
         out_(invocation.Out()),
-        answers_(!invocation.Has("keep-memory"), invocation.Has("force")),
-        host_(kestrup_.Window()),
-        progress_(host_, dispatcher_, out_.ErrorStream()) {}
+        answers_(!invocation.Has("keep-memory"), invocation.Has("force"), dispatcher_,
+                 out_.ErrorStream()) {}
 
   int Run();
 
  private:
   Result DownloadTo(const std::string& argument);
+  TDownloadOutcome RunSession(const TListItem& row);
   void Report(const std::string& package, const std::vector<Result>& results, int packageExit);
   void ReportText(const Result& result);
   JsonValue ResultJson(const Result& result);
@@ -175,16 +174,12 @@ class Download {
   TerminalDispatcher dispatcher_;
   DownloadAnswers answers_;
   HeadlessKestrup kestrup_;
-  TMainWindowDownloadHost host_;
-  TerminalProgress progress_;
   std::unique_ptr<DryRunSpooler> dryRun_;
   std::string dryRunTarget_;
 };
 
 int Download::Run() {
   HeadlessMainWindow& window = kestrup_.Window();
-  // The command line speaks for the person: every box reaches the answers (see above).
-  MessagesEnabled = 1;
   if (invocation_.Has("bare")) window.CommandEnabled = 0;
   const std::string& package = invocation_.Arguments()[0];
   ExitStatus exit;
@@ -227,32 +222,29 @@ Result Download::DownloadTo(const std::string& argument) {
   }
   window.lstvwPrinters.Select(row);
   result.queue = window.lstvwPrinters.Item(row).Caption;
-  answers_.Reset();
-  progress_.Reset();
-  progress_.SetLabel(result.queue);
-  window.ExecDownload();
-  if (!answers_.RefusedWarning().empty()) {
+  const TDownloadOutcome outcome = RunSession(window.lstvwPrinters.Item(row));
+  if (outcome.Stage == TDownloadStage::WarningRefused) {
     result.exit = kExitWarningRefused;
-    result.message = answers_.RefusedWarning();
+    result.message = outcome.Text(TDownloadMessage::Warning);
     out_.Error(TerminalText(result.queue, true) + ": " + TerminalText(result.message) +
                "\n(refused: give --force to download all the same)");
     return result;
   }
-  if (!progress_.Shown()) {
-    // The command ended before the download; its last box says why.
+  if (!outcome.Downloaded()) {
+    // The session ended before the download; its last message says why.
     result.exit = kExitOtherStatus;
-    result.message = answers_.Boxes().empty() ? std::string() : answers_.Boxes().back().text;
+    result.message = outcome.Messages.empty() ? std::string() : outcome.Messages.back().Text;
     out_.Error(TerminalText(result.queue, true) + ": " + TerminalText(result.message));
     return result;
   }
-  const uint16_t status = window.DownloadStatus;
+  const uint16_t status = outcome.Status;
+  if (status == kStatusSuccess) window.WriteDownloadLog();
   result.status = status;
   result.exit = ExitStatusOfDownload(status);
-  result.message = ResultMessage(status).Text;
-  if (!answers_.Boxes().empty()) result.instructions = answers_.Boxes().back().text;
-  result.wrapped = window.PrinterTakesCommand != 0 && window.CommandEnabled != 0 &&
-                   window.Document && window.Document->EnableCommand != 0;
-  result.initializeMemory = window.InitializeMemory != 0;
+  result.message = outcome.Text(TDownloadMessage::Outcome);
+  result.instructions = outcome.Text(TDownloadMessage::Restart);
+  result.wrapped = outcome.Wrapped;
+  result.initializeMemory = outcome.InitializeMemory;
   if (dryRun_ && status == kStatusSuccess) {
     result.job = ReadJobPieces(dryRunTarget_, result.wrapped);
     if (!result.job) result.exit = kExitOutputNotWritten;
@@ -263,6 +255,18 @@ Result Download::DownloadTo(const std::string& argument) {
                std::strerror(dryRun_->TargetError()));
   }
   return result;
+}
+
+TDownloadOutcome Download::RunSession(const TListItem& row) {
+  HeadlessMainWindow& window = kestrup_.Window();
+  answers_.SetLabel(row.Caption);
+  const TChosenRow target(window, row);
+  TDownloadSettings settings;
+  settings.HasPackage = !window.edtFileName.empty();
+  settings.CommandEnabled = window.CommandEnabled != 0;
+  settings.InitializeMemory = window.InitializeMemory != 0;
+  TDownloadSession session(answers_, target, *window.Document, settings);
+  return session.Run();
 }
 
 JsonValue Download::ResultJson(const Result& result) {

@@ -18,13 +18,7 @@ TerminalProgress::TerminalProgress(TDownloadHost& host, TerminalDispatcher& disp
     : dispatcher_(dispatcher),
       stream_(stream),
       terminal_(::isatty(::fileno(stream)) == 1),
-      behaviour_(*this, host) {
-  frmPrntView = this;
-}
-
-TerminalProgress::~TerminalProgress() {
-  if (frmPrntView == this) frmPrntView = nullptr;
-}
+      behaviour_(*this, host) {}
 
 void TerminalProgress::SetProgressPosition(int position) {
   position_ = position;
@@ -63,7 +57,6 @@ void TerminalProgress::Draw() {
 }
 
 void TerminalProgress::ShowModal() {
-  shown_ = true;
   closed_ = false;
   action_.clear();
   {

@@ -12,26 +12,20 @@
 
 namespace cli {
 
-class TerminalProgress : public TProgressDialog, public TPrntViewControls {
+class TerminalProgress : public TPrntViewControls {
  public:
-  // Installs itself as the program's progress dialog while it lives.
   TerminalProgress(TDownloadHost& host, TerminalDispatcher& dispatcher, std::FILE* stream);
-  ~TerminalProgress() override;
 
-  // The queue the next showing downloads to (code page 932), shown before each line.
+  // The queue the download goes to (code page 932), shown before each line.
   void SetLabel(const std::string& cp932) { label_ = cp932; }
-  // Whether a download ran since the last Reset.
-  bool Shown() const { return shown_; }
-  void Reset() { shown_ = false; }
-
-  // --- TProgressDialog ---
-  void SetProgressPosition(int position) override;
-  void ShowModal() override;
+  // Runs the download: returns once its worker has ended.
+  void ShowModal();
 
   // --- TPrntViewControls ---
   void SetActionText(const std::string& text) override;
   void SetAbortButton(const std::string&, bool) override {}
   void SetProgressRange(int minimum, int maximum, int) override;
+  void SetProgressPosition(int position) override;
   void EndModal() override { closed_ = true; }
 
  private:
@@ -48,7 +42,6 @@ class TerminalProgress : public TProgressDialog, public TPrntViewControls {
   int position_ = 0;
   int lastTenth_ = -1;
   bool closed_ = false;
-  bool shown_ = false;
   bool barDrawn_ = false;
 };
 

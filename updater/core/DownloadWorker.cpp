@@ -165,13 +165,16 @@ void TPrintAbortDlg::Execute() {
   Finish(status, closeDialog);
 }
 
+bool WrapsData(const TDownloadHost& host) {
+  return host.PrinterTakesCommand() && host.CommandEnabled() && host.Document().EnableCommand != 0;
+}
+
 TPrintAbortDlg::Inputs TPrintAbortDlg::ReadInputs() {
   Inputs inputs;
   Synchronize([&] {
     const TMyDocumentFile& document = host_.Document();
     inputs.printerName = host_.PrinterName();
-    inputs.wrap =
-        host_.PrinterTakesCommand() && host_.CommandEnabled() && document.EnableCommand != 0;
+    inputs.wrap = WrapsData(host_);
     inputs.initializeMemory = host_.InitializeMemory();
     inputs.skipDescriptor = document.DataHasDescriptor != 0;
     inputs.dataFileName = document.DataFileName;

@@ -38,6 +38,10 @@ class TDownloadHost {
   virtual void SetDownloadStatus(uint16_t status) = 0;
 };
 
+// Whether the download wraps the data in the download command: the printer takes it, and both
+// the switches and the package allow it.
+bool WrapsData(const TDownloadHost& host);
+
 // The progress dialog as the worker sees it (called on the UI thread only).
 class TProgressView {
  public:

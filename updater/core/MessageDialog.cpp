@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-TMessageDialog* DlgMsgBox = nullptr;
-
 int IconFor(int flag) {
   switch (flag) {
     case 16:

@@ -2,8 +2,6 @@
 
 #include "platform/CodePage.h"
 
-TProgressDialog* frmPrntView = nullptr;
-
 namespace {
 
 std::string Text(const char* utf8) { return platform::Utf8ToCp932(utf8); }
