@@ -24,7 +24,6 @@
 
 // The data length does not fit the download command.
 inline constexpr uint16_t kStatusTooLarge = 20;
-inline constexpr uint64_t kMaxWrappedDataLength = 99999999;
 
 // The main window as the worker sees it (called on the UI thread only).
 class TDownloadHost {
