@@ -1,5 +1,6 @@
 #include "cli/DownloadAnswers.h"
 
+#include "cli/DryRunJob.h"
 #include "cli/TerminalProgress.h"
 
 namespace cli {
@@ -17,6 +18,12 @@ bool DownloadAnswers::Confirm(const std::string&, int, const std::string&, bool&
 }
 
 void DownloadAnswers::ShowProgress(TDownloadHost& download) {
+  if (!dryRunTarget_.empty()) {
+    const DryRunWrite written = WriteDryRunJob(download, dryRunTarget_);
+    dryRunError_ = written.targetError;
+    download.SetDownloadStatus(written.status);
+    return;
+  }
   TerminalProgress progress(download, dispatcher_, progressStream_);
   progress.SetLabel(label_);
   progress.ShowModal();

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "cli/TerminalDispatcher.h"
 #include "updater/core/DownloadSession.h"
@@ -20,6 +21,10 @@ class DownloadAnswers : public TDownloadPrompts {
 
   // The queue the next download goes to (code page 932), shown with its progress.
   void SetLabel(const std::string& cp932) { label_ = cp932; }
+  // Downloads write their job to this file instead of a printer (a dry run).
+  void SetDryRunTarget(std::string targetHost) { dryRunTarget_ = std::move(targetHost); }
+  // Why the last dry run could not write its file (errno), 0 when it could.
+  int DryRunError() const { return dryRunError_; }
 
   void NoPackage(const std::string&) override {}
   bool Confirm(const std::string&, int, const std::string&, bool& initializeMemory) override;
@@ -38,6 +43,8 @@ class DownloadAnswers : public TDownloadPrompts {
   TerminalDispatcher& dispatcher_;
   std::FILE* progressStream_;
   std::string label_;
+  std::string dryRunTarget_;
+  int dryRunError_ = 0;
 };
 
 }  // namespace cli

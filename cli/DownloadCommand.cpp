@@ -5,10 +5,12 @@
 // and its progress drawn on the terminal (TerminalProgress): so the wrap follows the printer's
 // command flag, KESTRUP.INI's EnableCommand and the package's, the memory choice defaults to
 // initialise, the worker and its job bytes are the window's, and a download without error gets
-// its DownLoad.log entry. Several --printer options run one after another, each with its own result.
+// its DownLoad.log entry. Several --printer options run one after another, each with its own
+// result.
 //
-// --dry-run OUT puts a spooler in place that writes the job to OUT instead of a printer's port
-// (DryRunSpooler) and prints what the job holds; it writes no log entry.
+// --dry-run OUT writes the job the download would send to OUT instead of a printer (DryRunJob),
+// at once, and prints what the job holds; it says nothing about a printer and writes no log
+// entry.
 //
 // Chosen here: the fitness warnings and the notice of a file that is not a firmware package
 // refuse the download unless --force is given, whatever KESTRUP.INI's "ShowMessage" says: a
@@ -21,7 +23,6 @@
 
 #include "cli/Command.h"
 #include "cli/DownloadAnswers.h"
-#include "cli/DryRunSpooler.h"
 #include "cli/ExitStatus.h"
 #include "cli/HeadlessKestrup.h"
 #include "cli/Interrupt.h"
@@ -31,6 +32,7 @@
 #include "cli/TerminalText.h"
 #include "platform/HostFile.h"
 #include "platform/SystemRoot.h"
+#include "updater/core/DownloadJob.h"
 #include "updater/core/DownloadSession.h"
 
 namespace cli {
@@ -45,10 +47,6 @@ constexpr OptionSpec kOptions[] = {
     {"dry-run", "OUT", false, "write the job to OUT instead of the printer, and summarise it"},
     kJsonOption,
 };
-
-constexpr size_t kPrologueSize = 52;
-constexpr size_t kLengthCommandSize = 11;
-constexpr size_t kClosingCommandSize = 7;
 
 // Each line of a message two blanks in.
 std::string Indented(const std::string& text) {
@@ -92,18 +90,20 @@ std::optional<JobPieces> ReadJobPieces(const std::string& targetHost, bool wrapp
   const platform::HostFile file = platform::OpenForReading(targetHost);
   uint64_t size = 0;
   if (!file.Valid() || !platform::FileSize(file.Get(), &size)) return std::nullopt;
-  const size_t commands = wrapped ? kPrologueSize + kLengthCommandSize + kClosingCommandSize : 0;
+  const size_t commands =
+      wrapped ? kJobPrologueSize + kJobLengthCommandSize + kJobClosingCommandSize : 0;
   if (size < commands) return std::nullopt;
   JobPieces pieces;
   pieces.size = size;
   pieces.wrapped = wrapped;
   pieces.dataSize = pieces.size - commands;
   if (wrapped) {
-    pieces.prologue = ReadPart(file.Get(), 0, kPrologueSize);
-    pieces.lengthCommand = ReadPart(file.Get(), kPrologueSize, kLengthCommandSize);
-    pieces.closingCommand = ReadPart(file.Get(), size - kClosingCommandSize, kClosingCommandSize);
+    pieces.prologue = ReadPart(file.Get(), 0, kJobPrologueSize);
+    pieces.lengthCommand = ReadPart(file.Get(), kJobPrologueSize, kJobLengthCommandSize);
+    pieces.closingCommand =
+        ReadPart(file.Get(), size - kJobClosingCommandSize, kJobClosingCommandSize);
   }
-  const uint64_t dataOffset = wrapped ? kPrologueSize + kLengthCommandSize : 0;
+  const uint64_t dataOffset = wrapped ? kJobPrologueSize + kJobLengthCommandSize : 0;
   std::optional<std::string> sha256 = Sha256OfFile(targetHost, dataOffset, pieces.dataSize);
   if (!sha256) return std::nullopt;
   pieces.dataSha256 = std::move(*sha256);
@@ -165,6 +165,7 @@ class Download {
  private:
   Result DownloadTo(const std::string& argument);
   TDownloadOutcome RunSession(const TListItem& row);
+  Result DryRunResult(Result result, const TDownloadOutcome& outcome);
   void Report(const std::string& package, const std::vector<Result>& results, int packageExit);
   void ReportText(const Result& result);
   JsonValue ResultJson(const Result& result);
@@ -174,24 +175,22 @@ class Download {
   TerminalDispatcher dispatcher_;
   DownloadAnswers answers_;
   HeadlessKestrup kestrup_;
-  std::unique_ptr<DryRunSpooler> dryRun_;
+  bool dryRun_ = false;
   std::string dryRunTarget_;
 };
 
 int Download::Run() {
-  HeadlessMainWindow& window = kestrup_.Window();
+  TfrmMain& window = kestrup_.Window();
   if (invocation_.Has("bare")) window.CommandEnabled = 0;
   const std::string& package = invocation_.Arguments()[0];
   ExitStatus exit;
   std::vector<Result> results;
   const int opened = OpenPackage(kestrup_, package, invocation_.Has("force"), out_);
   if (opened == kExitSuccess) {
-    std::optional<platform::ScopedServiceReplacement<platform::Spooler>> replacement;
     if (invocation_.Has("dry-run")) {
+      dryRun_ = true;
       dryRunTarget_ = platform::HostPath(invocation_.Value("dry-run"));
-      dryRun_ = std::make_unique<DryRunSpooler>(platform::spooler(), dryRunTarget_);
-      replacement.emplace(platform::SpoolerSlot(), *dryRun_);
-      window.DryRun = true;
+      answers_.SetDryRunTarget(dryRunTarget_);
     }
     for (const std::string& printer : invocation_.Values("printer")) {
       results.push_back(DownloadTo(printer));
@@ -204,7 +203,7 @@ int Download::Run() {
 }
 
 Result Download::DownloadTo(const std::string& argument) {
-  HeadlessMainWindow& window = kestrup_.Window();
+  TfrmMain& window = kestrup_.Window();
   Result result;
   result.argument = argument;
   if (Interrupted()) {
@@ -237,6 +236,7 @@ Result Download::DownloadTo(const std::string& argument) {
     out_.Error(TerminalText(result.queue, true) + ": " + TerminalText(result.message));
     return result;
   }
+  if (dryRun_) return DryRunResult(std::move(result), outcome);
   const uint16_t status = outcome.Status;
   if (status == kStatusSuccess) window.WriteDownloadLog();
   result.status = status;
@@ -245,20 +245,32 @@ Result Download::DownloadTo(const std::string& argument) {
   result.instructions = outcome.Text(TDownloadMessage::Restart);
   result.wrapped = outcome.Wrapped;
   result.initializeMemory = outcome.InitializeMemory;
-  if (dryRun_ && status == kStatusSuccess) {
-    result.job = ReadJobPieces(dryRunTarget_, result.wrapped);
-    if (!result.job) result.exit = kExitOutputNotWritten;
-  }
-  if (dryRun_ && dryRun_->TargetError() != 0) {
+  return result;
+}
+
+// A dry run tells what it wrote and nothing about a printer: no outcome of a download, no
+// restart instructions, no log entry; a file it could not write is its only error.
+Result Download::DryRunResult(Result result, const TDownloadOutcome& outcome) {
+  if (const int error = answers_.DryRunError(); error != 0) {
     result.exit = kExitOutputNotWritten;
-    out_.Error(TerminalHostText(invocation_.Value("dry-run")) + ": " +
-               std::strerror(dryRun_->TargetError()));
+    out_.Error(TerminalHostText(invocation_.Value("dry-run")) + ": " + std::strerror(error));
+    return result;
   }
+  result.status = outcome.Status;
+  result.exit = ExitStatusOfDownload(outcome.Status);
+  result.wrapped = outcome.Wrapped;
+  result.initializeMemory = outcome.InitializeMemory;
+  if (outcome.Status != kStatusSuccess) {
+    result.message = outcome.Text(TDownloadMessage::Outcome);
+    return result;
+  }
+  result.job = ReadJobPieces(dryRunTarget_, result.wrapped);
+  if (!result.job) result.exit = kExitOutputNotWritten;
   return result;
 }
 
 TDownloadOutcome Download::RunSession(const TListItem& row) {
-  HeadlessMainWindow& window = kestrup_.Window();
+  TfrmMain& window = kestrup_.Window();
   answers_.SetLabel(row.Caption);
   const TChosenRow target(window, row);
   TDownloadSettings settings;
@@ -280,7 +292,8 @@ JsonValue Download::ResultJson(const Result& result) {
   if (result.status) {
     value.Set("wrapped", JsonValue::Bool(result.wrapped))
         .Set("initializeMemory", JsonValue::Bool(result.initializeMemory))
-        .Set("instructions", JsonValue::Cp932(result.instructions));
+        .Set("instructions",
+             result.instructions.empty() ? JsonValue() : JsonValue::Cp932(result.instructions));
   }
   if (dryRun_) {
     value.Set("dryRun",
@@ -291,11 +304,11 @@ JsonValue Download::ResultJson(const Result& result) {
 
 void Download::ReportText(const Result& result) {
   if (!result.status) return;  // said on standard error already
-  const std::string name = TerminalText(result.queue, true);
-  out_.Line(name + ": status " + std::to_string(*result.status) + ": " +
+  if (result.job) return PrintPieces(out_, *result.job, invocation_.Value("dry-run"));
+  const std::string name = dryRun_ ? std::string() : TerminalText(result.queue, true) + ": ";
+  out_.Line(name + "status " + std::to_string(*result.status) + ": " +
             TerminalText(result.message));
   if (!result.instructions.empty()) out_.Line(Indented(TerminalText(result.instructions)));
-  if (result.job) PrintPieces(out_, *result.job, invocation_.Value("dry-run"));
 }
 
 void Download::Report(const std::string& package, const std::vector<Result>& results,

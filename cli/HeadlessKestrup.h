@@ -9,8 +9,8 @@
 
 #include <string>
 
-#include "updater/core/MainWindowView.h"
 #include "updater/core/MainWindow.h"
+#include "updater/core/MainWindowView.h"
 
 namespace cli {
 
@@ -47,16 +47,6 @@ class HeadlessMainView : public TMainWindowView, public TImageList {
   int count_ = 0;
 };
 
-// TfrmMain with a dry run's switch: a run whose job went to a file writes no log entry.
-class HeadlessMainWindow : public TfrmMain {
- public:
-  HeadlessMainWindow(TMainWindowView& view, TImageList& icons) : TfrmMain(view, icons, {}) {}
-  void WriteDownloadLog() override {
-    if (!DryRun) TfrmMain::WriteDownloadLog();
-  }
-  bool DryRun = false;
-};
-
 class HeadlessKestrup {
  public:
   // Made and created: the printer list holds every queue.
@@ -65,14 +55,14 @@ class HeadlessKestrup {
   HeadlessKestrup(const HeadlessKestrup&) = delete;
   HeadlessKestrup& operator=(const HeadlessKestrup&) = delete;
 
-  HeadlessMainWindow& Window() { return window_; }
+  TfrmMain& Window() { return window_; }
   // The row of a queue (code page 932): the name as given, else the one name that matches it
   // without regard to case, as the spooler matches names; -1 when there is none.
   int FindRow(const std::string& queue) const;
 
  private:
   HeadlessMainView view_;
-  HeadlessMainWindow window_;
+  TfrmMain window_;
 };
 
 // Port kinds by name, for results: "parallel", "other", "several".

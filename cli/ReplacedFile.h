@@ -19,6 +19,8 @@ class ReplacedFile {
 
   // Writes the bytes; false with error() set on a failure.
   bool Write(const void* data, size_t size);
+  // The new file's descriptor, for a writer that takes one; invalid when error() is set.
+  int Descriptor() const { return file_.Get(); }
   // Puts the file in place of the target; false with error() set on a failure, and then the
   // target is as it was.
   bool Commit();

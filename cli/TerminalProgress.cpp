@@ -31,11 +31,10 @@ void TerminalProgress::SetProgressRange(int minimum, int maximum, int) {
 }
 
 void TerminalProgress::SetActionText(const std::string& text) {
+  if (showing_ && !behaviour_.WorkerRunning()) return;  // the dialog's end text
   if (text == action_) return;
   action_ = text;
   lastTenth_ = -1;
-  if (barDrawn_) std::fputc('\n', stream_);
-  barDrawn_ = false;
   Draw();
 }
 
@@ -44,7 +43,7 @@ void TerminalProgress::Draw() {
   const int percent = (position_ - minimum_) * 100 / (maximum_ - minimum_);
   if (terminal_) {
     const int filled = percent * kBarWidth / 100;
-    std::fprintf(stream_, "\r%s: %s [%s%s] %3d%%", TerminalText(label_, true).c_str(),
+    std::fprintf(stream_, "\r%s: %s [%s%s] %3d%%\x1B[K", TerminalText(label_, true).c_str(),
                  TerminalText(action_, true).c_str(), std::string(filled, '#').c_str(),
                  std::string(kBarWidth - filled, '.').c_str(), percent);
     barDrawn_ = true;
@@ -58,11 +57,13 @@ void TerminalProgress::Draw() {
 
 void TerminalProgress::ShowModal() {
   closed_ = false;
+  showing_ = false;
   action_.clear();
   {
     const InterruptsHeldBack heldBack;
     behaviour_.FormShow();
   }
+  showing_ = true;
   bool abortPressed = false;
   while (!closed_ && behaviour_.WorkerRunning()) {
     dispatcher_.Serve(kLookAgain);
@@ -72,7 +73,7 @@ void TerminalProgress::ShowModal() {
     }
   }
   behaviour_.WaitForWorker();
-  if (barDrawn_) std::fputc('\n', stream_);
+  if (barDrawn_) std::fputs("\r\x1B[K", stream_);
   barDrawn_ = false;
   std::fflush(stream_);
 }

@@ -1,7 +1,10 @@
 // KESTRUP's progress dialog on a terminal: showing it starts the download worker through the
 // dialog's own behaviour (TPrntView), Ctrl-C is its abort button, and the phase and progress the
-// worker reports are drawn on standard error: a bar redrawn in place on a terminal, plain lines
-// (each phase, each tenth) otherwise.
+// worker reports are drawn on standard error: on a terminal, phase and bar as one line redrawn
+// in place and erased when the download ends, so that the outcome the command reports next is
+// what the terminal shows last; plain lines (each phase, each tenth) otherwise. The dialog's end
+// text ("download finished", kept open after an early end) is the window's: the terminal leaves it
+// out, the outcome says how the download ended.
 #pragma once
 
 #include <cstdio>
@@ -42,6 +45,7 @@ class TerminalProgress : public TPrntViewControls {
   int position_ = 0;
   int lastTenth_ = -1;
   bool closed_ = false;
+  bool showing_ = false;  // the worker has been started
   bool barDrawn_ = false;
 };
 

@@ -64,7 +64,7 @@ TMyDocumentFile::TMyDocumentFile(const std::string& fileName) : FileName(fileNam
 
 TMyDocumentFile::~TMyDocumentFile() { Forget(); }
 
-bool TMyDocumentFile::Expand(const std::string& source, const std::string& target) {
+bool TMyDocumentFile::Expand(const std::string& source, const std::string& target, int* error) {
   const int from = platform::LZOpenFile(source, platform::kOfRead);
   if (from < 0) return false;
   const int to = platform::LZOpenFile(target, platform::kOfCreate);
@@ -75,6 +75,7 @@ bool TMyDocumentFile::Expand(const std::string& source, const std::string& targe
   const long copied = platform::LZCopy(from, to);
   platform::LZClose(from);
   platform::LZClose(to);
+  if (copied < 0 && error != nullptr) *error = static_cast<int>(copied);
   return copied >= 0;
 }
 
@@ -122,6 +123,7 @@ void TMyDocumentFile::Forget() {
   TargetDrivers.Clear();
   PrinterEntries.Clear();
   EnableCommand = 0;
+  ExpansionError = 0;
 }
 
 bool TMyDocumentFile::Load(const std::string& fileName) {
@@ -132,7 +134,9 @@ bool TMyDocumentFile::Load(const std::string& fileName) {
   if (system.GetTempFileName(system.GetTempPath(), "dwn", 0, &temporaryFile) == 0) {
     return Fail(kStatusTempFileFailed, "");
   }
-  if (!Expand(workingPath, temporaryFile)) return Fail(kStatusTempFileFailed, temporaryFile);
+  if (!Expand(workingPath, temporaryFile, &ExpansionError)) {
+    return Fail(kStatusTempFileFailed, temporaryFile);
+  }
 
   std::string printerList;
   std::string dataFile;
@@ -141,7 +145,9 @@ bool TMyDocumentFile::Load(const std::string& fileName) {
     DataHasDescriptor = 0;
     const platform::HostFile data = OpenDataFile(dataFile, workingPath);
     if (!data.Valid()) return Fail(kStatusDataFileMissing, temporaryFile);
-    if (!Expand(data.SelfPath(), temporaryFile)) return Fail(kStatusTempFileFailed, temporaryFile);
+    if (!Expand(data.SelfPath(), temporaryFile, &ExpansionError)) {
+      return Fail(kStatusTempFileFailed, temporaryFile);
+    }
   }
   DataFileName = temporaryFile;
   TargetDrivers.SetCommaText(printerList);

@@ -139,8 +139,7 @@ class TfrmMain {
   void OpenSettingsFile();
   void LoadSettings();
   void SaveSettings();
-  // Virtual so that a run that sends nothing to a printer (qzutil's dry run) writes no entry.
-  virtual void WriteDownloadLog();
+  void WriteDownloadLog();
 
   // --- components ---
   TListView lstvwPrinters;
