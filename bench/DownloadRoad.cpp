@@ -21,8 +21,10 @@
 
 #include "bench/BenchPrinter.h"
 #include "platform/System.h"
-#include "updater/core/FirmwarePackage.h"
 #include "updater/core/DownloadWorker.h"
+#include "updater/core/FirmwarePackage.h"
+
+using namespace updater;
 
 namespace {
 

@@ -29,6 +29,8 @@
 #include "updater/core/FirmwarePackage.h"
 #include "updater/qt/ProgressDialogForm.h"
 
+using namespace updater;
+
 namespace {
 
 class NoWaitSystem : public platform::HostSystem {

@@ -11,8 +11,10 @@
 
 #include "classlib/TApplication.h"
 #include "classlib/qt/QtMessageBoxHost.h"
-#include "updater/qt/MainWindowForm.h"
 #include "updater/core/UpdaterStrings.h"
+#include "updater/qt/MainWindowForm.h"
+
+using namespace updater;
 
 namespace {
 

@@ -11,8 +11,10 @@
 #include "bench/KestrupQueues.h"
 #include "classlib/TApplication.h"
 #include "updater/core/MainWindow.h"
-#include "updater/qt/MainWindowForm.h"
 #include "updater/core/UpdaterStrings.h"
+#include "updater/qt/MainWindowForm.h"
+
+using namespace updater;
 
 namespace {
 

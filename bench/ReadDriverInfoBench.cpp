@@ -11,6 +11,8 @@
 #include "setuplib/core/Globals.h"
 #include "setuplib/core/SetupIniInstall.h"
 
+using namespace setuplib;
+
 namespace {
 
 // A fresh system root whose KVINST.INI numbers `files` file keys.

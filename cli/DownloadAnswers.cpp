@@ -3,6 +3,8 @@
 #include "cli/DryRunJob.h"
 #include "cli/TerminalProgress.h"
 
+using namespace updater;
+
 namespace cli {
 
 DownloadAnswers::DownloadAnswers(bool initializeMemory, bool force, TerminalDispatcher& dispatcher,

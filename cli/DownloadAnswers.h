@@ -14,7 +14,7 @@
 
 namespace cli {
 
-class DownloadAnswers : public TDownloadPrompts {
+class DownloadAnswers : public updater::TDownloadPrompts {
  public:
   DownloadAnswers(bool initializeMemory, bool force, TerminalDispatcher& dispatcher,
                   std::FILE* progressStream);
@@ -32,9 +32,9 @@ class DownloadAnswers : public TDownloadPrompts {
   void BeginWait() override {}
   void EndWait() override {}
   void NoPrinter(const std::string&) override {}
-  bool FitnessWarning(const TDownloadWarning&) override { return force_; }
-  void ShowProgress(TDownloadHost& download) override;
-  void ShowOutcome(const TResultMessage&) override {}
+  bool FitnessWarning(const updater::TDownloadWarning&) override { return force_; }
+  void ShowProgress(updater::TDownloadHost& download) override;
+  void ShowOutcome(const updater::TResultMessage&) override {}
   void ShowRestartInstructions(const std::string&, uint16_t) override {}
 
  private:

@@ -35,6 +35,8 @@
 #include "updater/core/DownloadJob.h"
 #include "updater/core/DownloadSession.h"
 
+using namespace updater;
+
 namespace cli {
 namespace {
 

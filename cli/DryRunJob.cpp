@@ -5,6 +5,8 @@
 #include "cli/ReplacedFile.h"
 #include "updater/core/DownloadJob.h"
 
+using namespace updater;
+
 namespace cli {
 
 DryRunWrite WriteDryRunJob(const TDownloadHost& download, const std::string& targetHost) {

@@ -12,10 +12,10 @@
 namespace cli {
 
 struct DryRunWrite {
-  uint16_t status = kStatusSuccess;  // as the download would report it
-  int targetError = 0;               // errno of the target's failure, 0 when none
+  uint16_t status = updater::kStatusSuccess;  // as the download would report it
+  int targetError = 0;                        // errno of the target's failure, 0 when none
 };
 
-DryRunWrite WriteDryRunJob(const TDownloadHost& download, const std::string& targetHost);
+DryRunWrite WriteDryRunJob(const updater::TDownloadHost& download, const std::string& targetHost);
 
 }  // namespace cli

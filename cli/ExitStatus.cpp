@@ -1,7 +1,9 @@
 #include "cli/ExitStatus.h"
 
-#include "updater/core/FirmwarePackage.h"
 #include "updater/core/DownloadWorker.h"
+#include "updater/core/FirmwarePackage.h"
+
+using namespace updater;
 
 namespace cli {
 

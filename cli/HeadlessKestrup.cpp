@@ -7,6 +7,8 @@
 #include "platform/CodePage.h"
 #include "updater/core/UpdaterStrings.h"
 
+using namespace updater;
+
 namespace cli {
 namespace {
 

@@ -14,14 +14,14 @@
 
 namespace cli {
 
-class HeadlessMainView : public TMainWindowView, public TImageList {
+class HeadlessMainView : public updater::TMainWindowView, public updater::TImageList {
  public:
   // --- TMainWindowView: nothing is shown ---
   uintptr_t WindowHandle() const override { return 0; }
   void TextsChanged() override {}
   int ColumnWidth(int column) const override { return columns_[column]; }
   void SetColumnWidth(int column, int width) override { columns_[column] = width; }
-  TBounds Bounds() const override { return bounds_; }
+  updater::TBounds Bounds() const override { return bounds_; }
   void SetLeft(int left) override { bounds_.Left = left; }
   void SetTop(int top) override { bounds_.Top = top; }
   void SetWidth(int width) override { bounds_.Width = width; }
@@ -42,8 +42,8 @@ class HeadlessMainView : public TMainWindowView, public TImageList {
   int AddIconFile(const std::string& hostPath) override;
 
  private:
-  int columns_[kColumnCount] = {};
-  TBounds bounds_;
+  int columns_[updater::kColumnCount] = {};
+  updater::TBounds bounds_;
   int count_ = 0;
 };
 
@@ -55,14 +55,14 @@ class HeadlessKestrup {
   HeadlessKestrup(const HeadlessKestrup&) = delete;
   HeadlessKestrup& operator=(const HeadlessKestrup&) = delete;
 
-  TfrmMain& Window() { return window_; }
+  updater::TfrmMain& Window() { return window_; }
   // The row of a queue (code page 932): the name as given, else the one name that matches it
   // without regard to case, as the spooler matches names; -1 when there is none.
   int FindRow(const std::string& queue) const;
 
  private:
   HeadlessMainView view_;
-  TfrmMain window_;
+  updater::TfrmMain window_;
 };
 
 // Port kinds by name, for results: "parallel", "other", "several".

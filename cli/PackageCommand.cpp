@@ -19,6 +19,8 @@
 #include "updater/core/FirmwarePackage.h"
 #include "updater/core/MainWindow.h"
 
+using namespace updater;
+
 namespace cli {
 namespace {
 

@@ -10,6 +10,8 @@
 #include "platform/SystemRoot.h"
 #include "updater/core/DownloadJob.h"
 
+using namespace updater;
+
 namespace cli {
 namespace {
 

@@ -17,7 +17,7 @@ struct DataPart {
 };
 
 // Where the data lies in the package's expanded file; nothing when that file cannot be read.
-std::optional<DataPart> PackageData(const TMyDocumentFile& document);
+std::optional<DataPart> PackageData(const updater::TMyDocumentFile& document);
 
 // SHA-256 of `size` bytes of a host file from `offset`, in lower-case hex; nothing on a read
 // failure.

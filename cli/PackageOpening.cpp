@@ -13,6 +13,8 @@
 #include "platform/lz/Lz.h"
 #include "updater/core/FirmwarePackage.h"
 
+using namespace updater;
+
 namespace cli {
 namespace {
 

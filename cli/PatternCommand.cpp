@@ -6,6 +6,8 @@
 #include "cli/WizardJob.h"
 #include "wizard/core/RegistrationJob.h"
 
+using namespace wizard;
+
 namespace cli {
 namespace {
 

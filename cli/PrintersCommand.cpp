@@ -12,6 +12,8 @@
 #include "cli/TerminalText.h"
 #include "platform/spooler/Spooler.h"
 
+using namespace updater;
+
 namespace cli {
 namespace {
 

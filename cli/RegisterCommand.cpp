@@ -12,6 +12,8 @@
 #include "wizard/core/DriverRecords.h"
 #include "wizard/core/RegistrationJob.h"
 
+using namespace wizard;
+
 namespace cli {
 namespace {
 

@@ -7,6 +7,8 @@
 
 #include "setuplib/run/LibraryLocation.h"
 
+using namespace setuplib;
+
 namespace cli {
 namespace {
 

@@ -5,6 +5,8 @@
 #include "cli/Interrupt.h"
 #include "cli/TerminalText.h"
 
+using namespace updater;
+
 namespace cli {
 namespace {
 

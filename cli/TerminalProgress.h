@@ -15,9 +15,9 @@
 
 namespace cli {
 
-class TerminalProgress : public TPrntViewControls {
+class TerminalProgress : public updater::TPrntViewControls {
  public:
-  TerminalProgress(TDownloadHost& host, TerminalDispatcher& dispatcher, std::FILE* stream);
+  TerminalProgress(updater::TDownloadHost& host, TerminalDispatcher& dispatcher, std::FILE* stream);
 
   // The queue the download goes to (code page 932), shown before each line.
   void SetLabel(const std::string& cp932) { label_ = cp932; }
@@ -37,7 +37,7 @@ class TerminalProgress : public TPrntViewControls {
   TerminalDispatcher& dispatcher_;
   std::FILE* stream_;
   const bool terminal_;
-  TPrntView behaviour_;
+  updater::TPrntView behaviour_;
   std::string label_;
   std::string action_;
   int minimum_ = 0;

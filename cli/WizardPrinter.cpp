@@ -11,6 +11,8 @@
 #include "wizard/core/PrinterChoice.h"
 #include "wizard/core/WizardStrings.h"
 
+using namespace wizard;
+
 namespace cli {
 namespace {
 

@@ -8,6 +8,8 @@
 #include "wizard/core/OffsetChecks.h"
 #include "wizard/core/OffsetKeyFilter.h"
 
+using namespace wizard;
+
 namespace cli {
 namespace {
 

@@ -36,6 +36,6 @@ struct RegistrationInput {
 // printed with the wizard's own messages, or, for a key the field refuses (the wizard beeps), with
 // the option, the colour and the character.
 int EnterRegistrationValues(const RegistrationInput& input, int modelSelector, const Output& out,
-                            AxisValues* ValuesX, AxisValues* ValuesY);
+                            wizard::AxisValues* ValuesX, wizard::AxisValues* ValuesY);
 
 }  // namespace cli

@@ -6,5 +6,5 @@
 // InfInstall.cpp); the library's start-up is in Globals.cpp.
 extern "C" {
 
-uint32_t Get32OSVer(void) { return ClassifyOs(); }
+uint32_t Get32OSVer(void) { return setuplib::ClassifyOs(); }
 }

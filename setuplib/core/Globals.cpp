@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+namespace setuplib {
+
 uintptr_t ModuleInstance = 0;
 std::string SelectedModel;
 std::string DriverInfoSection;
@@ -28,3 +30,5 @@ struct LibraryAttach {
 } libraryAttach;
 
 }  // namespace
+
+}  // namespace setuplib

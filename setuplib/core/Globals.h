@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+namespace setuplib {
+
 extern uintptr_t ModuleInstance;       // the library's own module, where dialog 106 lives
 extern std::string SelectedModel;      // the model chosen in dialog 106 (at most 263 characters)
 extern std::string DriverInfoSection;  // the setup INI section that describes the driver
@@ -18,3 +20,5 @@ inline constexpr size_t kModelListMax = 4159;
 
 // What the library does when a process loads it.
 void AttachLibrary(uintptr_t moduleInstance);
+
+}  // namespace setuplib

@@ -19,6 +19,8 @@
 #include "setuplib/core/SpoolerControl.h"
 #include "setuplib/core/SystemErrorBox.h"
 
+namespace setuplib {
+
 namespace {
 
 constexpr uint32_t kPathSize = 260;
@@ -275,7 +277,9 @@ bool CreatePrinterQueue(intptr_t owner, const std::string& infPath, const std::s
   return true;
 }
 
-int32_t Make32PrinterUI(intptr_t ownerWindow, const char* infPathText, int32_t withMonitor) {
+// The export itself (C linkage: the same function as the one Exports.h declares).
+extern "C" int32_t Make32PrinterUI(intptr_t ownerWindow, const char* infPathText,
+                                   int32_t withMonitor) {
   const std::string infPath = infPathText != nullptr ? infPathText : "";
   std::string signature;
   InfReadLine("Version", std::string("Signature"), &signature, kPathSize, infPath);
@@ -313,3 +317,5 @@ int32_t Make32PrinterUI(intptr_t ownerWindow, const char* infPathText, int32_t w
   }
   return -1;
 }
+
+}  // namespace setuplib

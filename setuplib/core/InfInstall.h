@@ -13,6 +13,8 @@
 
 #include "platform/setupapi/SetupApi.h"
 
+namespace setuplib {
+
 bool InstallDriverFiles(intptr_t owner, const std::string& infPath,
                         const std::string& installSection, const std::string& environment);
 bool InstallLanguageMonitor(intptr_t owner, const std::string& infPath,
@@ -30,3 +32,5 @@ uint32_t FileQueueCallback(void* context, uint32_t notification, const platform:
                            uintptr_t param);
 
 // Make32PrinterUI itself is an export (Exports.h).
+
+}  // namespace setuplib

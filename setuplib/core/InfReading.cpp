@@ -3,6 +3,8 @@
 #include "platform/ErrorCodes.h"
 #include "platform/setupapi/SetupApi.h"
 
+namespace setuplib {
+
 namespace {
 
 constexpr uint32_t kLineTextSize = 260;  // at most 259 characters of a line's text
@@ -91,3 +93,5 @@ std::string StripQuotes(const std::string& name) {
   const size_t lastQuote = rest.rfind('"');
   return lastQuote == std::string::npos ? rest : rest.substr(0, lastQuote);
 }
+
+}  // namespace setuplib

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+namespace setuplib {
+
 // With a key: the text of the section's first line with that key, copied into `destination` if
 // it fits `size` with its terminator; its length with the terminator is returned. Without a
 // key: the keys of all the section's lines joined by ",", as many as fit `size`; their total
@@ -26,3 +28,5 @@ uint32_t GetLanguageMonitor(const std::string& infPath, const std::string& insta
 // A name that begins with a double quote loses it, and the last quote after it with everything
 // that follows.
 std::string StripQuotes(const std::string& name);
+
+}  // namespace setuplib

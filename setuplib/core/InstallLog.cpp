@@ -3,6 +3,8 @@
 #include "platform/Profile.h"
 #include "setuplib/core/Globals.h"
 
+namespace setuplib {
+
 namespace {
 constexpr const char* kLogSection = "BRAXO";
 }
@@ -22,3 +24,5 @@ bool StartInstallLog() {
                                                     kDriverInfoSectionMax + 1, kSetupIni);
   return DriverInfoSection.empty() || DriverInfoSection[0] != '?';
 }
+
+}  // namespace setuplib

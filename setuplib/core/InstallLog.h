@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace setuplib {
+
 inline constexpr const char* kSetupIni = "KVINST.INI";
 inline constexpr const char* kSetupIniSection = "KVINST.INI";
 inline constexpr const char* kInstallLog = "KVINST.LOG";
@@ -28,3 +30,5 @@ void LogStep(const char* key, const char* value);
 // Writes the initial entries and reads "DriverInfo" into DriverInfoSection; false when that
 // value begins with "?" (missing).
 bool StartInstallLog();
+
+}  // namespace setuplib

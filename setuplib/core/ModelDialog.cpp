@@ -3,6 +3,8 @@
 #include "setuplib/core/Globals.h"
 #include "setuplib/core/InfReading.h"
 
+namespace setuplib {
+
 namespace {
 
 class NoModelDialog : public ModelDialogHost {
@@ -56,3 +58,5 @@ platform::ServiceSlot<ModelDialogHost>& ModelDialogHostSlot() {
   static platform::ServiceSlot<ModelDialogHost> slot(none);
   return slot;
 }
+
+}  // namespace setuplib

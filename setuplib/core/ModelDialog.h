@@ -9,6 +9,8 @@
 
 #include "platform/ServiceSlot.h"
 
+namespace setuplib {
+
 inline constexpr int kModelDialogId = 106;
 inline constexpr int kModelPromptId = 1001;
 inline constexpr int kModelListId = 1000;
@@ -43,6 +45,9 @@ class ModelDialogHost {
 };
 
 // The host in use. Its production implementation cannot show the dialog (it returns -1); the
-// library's Qt layer puts its own host in the slot (setuplib/qt/QtHosts.cpp), a test a scripted one.
+// library's Qt layer puts its own host in the slot (setuplib/qt/QtHosts.cpp), a test a scripted
+// one.
 platform::ServiceSlot<ModelDialogHost>& ModelDialogHostSlot();
 inline ModelDialogHost& ModelDialogs() { return ModelDialogHostSlot().Get(); }
+
+}  // namespace setuplib

@@ -3,6 +3,8 @@
 #include "platform/System.h"
 #include "platform/spooler/Spooler.h"
 
+namespace setuplib {
+
 uint32_t ClassifyOs() {
   const platform::OsVersionInfo version = platform::system().GetVersionEx();
   switch (version.platformId) {
@@ -23,3 +25,5 @@ std::string EnvironmentFor(uint32_t osCode) {
   if (osCode == kOsNt351 || osCode == kOsNt4) return platform::kEnvironmentNtX86;
   return {};
 }
+
+}  // namespace setuplib

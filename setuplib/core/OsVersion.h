@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+namespace setuplib {
+
 inline constexpr uint32_t kOsWin32s = 0x0001;
 inline constexpr uint32_t kOsWindows9x = 0x0010;
 inline constexpr uint32_t kOsNt351 = 0x8001;
@@ -15,3 +17,5 @@ uint32_t ClassifyOs();
 
 // "Windows 4.0" for Windows 95/98, "Windows NT x86" for Windows NT; empty for the others.
 std::string EnvironmentFor(uint32_t osCode);
+
+}  // namespace setuplib

@@ -5,6 +5,8 @@
 #include "platform/ErrorCodes.h"
 #include "platform/Profile.h"
 
+namespace setuplib {
+
 namespace {
 constexpr const char* kQueuePort = "LPT1:";
 }
@@ -46,3 +48,5 @@ std::vector<std::string> SplitAtCommas(const std::string& text, bool dropEmpty) 
   }
   return pieces;
 }
+
+}  // namespace setuplib

@@ -8,6 +8,8 @@
 
 #include "platform/spooler/Spooler.h"
 
+namespace setuplib {
+
 // The queue as installed: named like its driver, on "LPT1:", print processor "WinPrint",
 // default-printer attribute, priority 1, a device mode of 156 zero bytes.
 platform::PrinterInfo2 QueueDescription(const std::string& name, const std::string& dataType);
@@ -20,3 +22,5 @@ bool IsAlreadyThere(uint32_t error, uint32_t alreadyInstalled);
 
 // The text split at its commas; empty pieces are kept or dropped.
 std::vector<std::string> SplitAtCommas(const std::string& text, bool dropEmpty);
+
+}  // namespace setuplib

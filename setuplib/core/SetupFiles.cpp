@@ -10,6 +10,8 @@
 #include "platform/spooler/Spooler.h"
 #include "setuplib/core/InstallLog.h"
 
+namespace setuplib {
+
 namespace {
 
 constexpr uint32_t kPathSize = 260;
@@ -83,3 +85,5 @@ bool ScheduleFileMoves() {
   }
   return true;
 }
+
+}  // namespace setuplib

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace setuplib {
+
 enum class TargetKind { kInfFolder, kDriverFolder };
 
 // The INF folder (registry value "DevicePath") or the printer-driver folder of the environment,
@@ -22,3 +24,5 @@ bool CopySetupFiles(const std::string& environment, const std::string& sourceFol
 
 // Schedules the moves of the setup file's section "REMOVEFILES" for the next restart.
 bool ScheduleFileMoves();
+
+}  // namespace setuplib

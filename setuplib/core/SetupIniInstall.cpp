@@ -14,6 +14,8 @@
 #include "setuplib/core/QueueSetup.h"
 #include "setuplib/core/SetupFiles.h"
 
+namespace setuplib {
+
 namespace {
 
 constexpr uint32_t kValueSize = 128;
@@ -112,7 +114,8 @@ void ReadDriverInfo(uint32_t osCode, platform::DriverInfo3* driver) {
   driver->defaultDataType = read("DataType");
 }
 
-int32_t Make32Printer(void) {
+// The export itself (C linkage: the same function as the one Exports.h declares).
+extern "C" int32_t Make32Printer(void) {
   if (!StartInstallLog()) return Stop(kLogInitialize);
   const uint32_t osCode = ClassifyOs();
   if (osCode == kOsOther || osCode == kOsWin32s) return Stop(kLogInitialize);
@@ -165,3 +168,5 @@ int32_t Make32Printer(void) {
   LogStep(kLogInstall, "Complete");
   return static_cast<int32_t>(osCode);
 }
+
+}  // namespace setuplib

@@ -15,7 +15,11 @@
 
 #include "platform/spooler/Spooler.h"
 
+namespace setuplib {
+
 // Fills the driver description from the driver section named by DriverInfoSection.
 void ReadDriverInfo(uint32_t osCode, platform::DriverInfo3* driver);
 
 // Make32Printer itself is an export (Exports.h).
+
+}  // namespace setuplib

@@ -4,6 +4,8 @@
 #include "platform/LastError.h"
 #include "platform/System.h"
 
+namespace setuplib {
+
 namespace {
 
 constexpr uint32_t kManagerAccess =
@@ -96,3 +98,5 @@ uint32_t WaitServiceState(platform::ServiceHandle service, uint32_t wantedState,
     system.Sleep(status->waitHint);
   }
 }
+
+}  // namespace setuplib

@@ -11,6 +11,8 @@
 
 #include "platform/services/ServiceManager.h"
 
+namespace setuplib {
+
 inline constexpr uint32_t kSpoolerStop = 0;
 inline constexpr uint32_t kSpoolerStart = 1;
 inline constexpr uint32_t kWaitForever = 0xFFFFFFFF;
@@ -24,3 +26,5 @@ uint32_t StartSpooler(platform::ServiceHandle service);
 // query failed or the service made no progress. `status` receives the last status read.
 uint32_t WaitServiceState(platform::ServiceHandle service, uint32_t wantedState,
                           platform::ServiceStatus* status, uint32_t timeout);
+
+}  // namespace setuplib

@@ -7,6 +7,8 @@
 #include "platform/CodePage.h"
 #include "platform/errors/SystemErrorText.h"
 
+namespace setuplib {
+
 namespace {
 
 constexpr size_t kSystemTextMax = 259;
@@ -32,3 +34,5 @@ void ShowInfErrorLine(intptr_t ownerWindow, uint32_t line) {
   std::snprintf(message, sizeof message, format.c_str(), static_cast<int>(line));
   ShowMessageBox(static_cast<uintptr_t>(ownerWindow), message, ProblemTitle(), MB_OK);
 }
+
+}  // namespace setuplib

@@ -3,7 +3,11 @@
 
 #include <cstdint>
 
+namespace setuplib {
+
 void ShowSystemError(intptr_t ownerWindow, uint32_t errorCode);
 
 // The second box after an INF file that does not parse: the line of the fault.
 void ShowInfErrorLine(intptr_t ownerWindow, uint32_t line);
+
+}  // namespace setuplib

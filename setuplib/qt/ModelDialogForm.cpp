@@ -13,6 +13,8 @@
 #include "classlib/qt/QtApplication.h"
 #include "classlib/qt/QtText.h"
 
+namespace setuplib {
+
 namespace {
 
 struct DialogRect {
@@ -147,3 +149,5 @@ int QtModelDialogHost::ShowModelDialog(intptr_t ownerWindow, uintptr_t /*moduleI
   ModelDialogForm form(WidgetForWindowId(static_cast<uintptr_t>(ownerWindow)));
   return form.exec();
 }
+
+}  // namespace setuplib

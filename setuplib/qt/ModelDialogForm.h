@@ -11,6 +11,8 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 
+namespace setuplib {
+
 class ModelDialogForm : public QDialog, public ModelDialogWindow {
  public:
   explicit ModelDialogForm(QWidget* owner = nullptr);
@@ -46,3 +48,5 @@ class QtModelDialogHost : public ModelDialogHost {
  public:
   int ShowModelDialog(intptr_t ownerWindow, uintptr_t moduleInstance) override;
 };
+
+}  // namespace setuplib

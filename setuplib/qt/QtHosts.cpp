@@ -5,6 +5,8 @@
 #include "classlib/qt/QtMessageBoxHost.h"
 #include "setuplib/qt/ModelDialogForm.h"
 
+namespace setuplib {
+
 namespace {
 
 struct QtHosts {
@@ -19,3 +21,5 @@ struct QtHosts {
 QtHosts hosts;
 
 }  // namespace
+
+}  // namespace setuplib

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+namespace setuplib {
+
 namespace {
 
 constexpr char kLibraryFileName[] = "libzentil32.so";
@@ -31,3 +33,5 @@ std::string FindSetupLibrary(std::vector<std::string>* tried) {
   }
   return {};
 }
+
+}  // namespace setuplib

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace setuplib {
+
 // The running program's own file (as /proc/self/exe names it), empty when it cannot be read.
 // Chosen here: the program's path, not argv[0], decides where to look: a program started through
 // PATH has no folder in argv[0], and the current folder is no place to load a library from.
@@ -17,3 +19,5 @@ std::vector<std::string> SetupLibraryCandidates(const std::string& programPath);
 // The first candidate that exists for the running program (its path as /proc/self/exe names it),
 // or an empty string; tried receives every place looked at, for the message when none exists.
 std::string FindSetupLibrary(std::vector<std::string>* tried);
+
+}  // namespace setuplib

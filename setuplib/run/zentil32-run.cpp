@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
   if (next >= argc) return Usage();
   if (library.empty()) {
     std::vector<std::string> tried;
-    library = FindSetupLibrary(&tried);
+    library = setuplib::FindSetupLibrary(&tried);
     if (library.empty()) {
       ReportMissingLibrary(tried);
       return 1;

@@ -14,6 +14,8 @@
 #include "tests/support/TestPrinters.h"
 #include "wizard/core/RegistrationJob.h"
 
+using namespace wizard;
+
 namespace {
 
 using nlohmann::json;
@@ -143,8 +145,7 @@ TEST_F(InstallCommandTest, TheLibraryIsFoundAsInstalled) {
 
   auto [out, status] = RunProgram(program.string(), "install --json");
   ASSERT_EQ(status, 0) << out;
-  EXPECT_EQ(json::parse(out)["library"],
-            (tree / QZ_INSTALL_LIBDIR / "libzentil32.so").string());
+  EXPECT_EQ(json::parse(out)["library"], (tree / QZ_INSTALL_LIBDIR / "libzentil32.so").string());
 
   fs::copy_file(ZENTIL32_PATH, tree / "bin" / "libzentil32.so");
   std::tie(out, status) = RunProgram(program.string(), "install --json");

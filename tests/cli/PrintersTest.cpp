@@ -10,6 +10,8 @@
 #include "tests/support/TestPrinters.h"
 #include "updater/core/UpdaterStrings.h"
 
+using namespace updater;
+
 namespace {
 
 using nlohmann::json;

@@ -17,6 +17,8 @@
 #include "tests/wizard/RegistrationCases.h"
 #include "wizard/core/RegistrationJob.h"
 
+using namespace wizard;
+
 namespace {
 
 using nlohmann::json;

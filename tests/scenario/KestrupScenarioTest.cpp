@@ -16,8 +16,10 @@
 #include "tests/support/TempRoot.h"
 #include "tests/support/TestPrinters.h"
 #include "updater/core/MessageDialog.h"
-#include "updater/qt/MessageDialogForm.h"
 #include "updater/qt/KestrupProgram.h"
+#include "updater/qt/MessageDialogForm.h"
+
+using namespace updater;
 
 namespace {
 

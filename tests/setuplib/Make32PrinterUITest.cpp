@@ -16,6 +16,8 @@
 #include "tests/support/TempRoot.h"
 #include "tests/support/TestPrinters.h"
 
+using namespace setuplib;
+
 namespace {
 
 using testsupport::FileExists;

@@ -11,6 +11,8 @@
 
 #include "setuplib/core/Globals.h"
 
+using namespace setuplib;
+
 namespace {
 
 // Two models as the INF file lists them, in code page 932: the first in double quotes.

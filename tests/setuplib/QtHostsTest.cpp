@@ -10,6 +10,8 @@
 #include "setuplib/core/Globals.h"
 #include "setuplib/qt/ModelDialogForm.h"
 
+using namespace setuplib;
+
 namespace {
 
 bool HostsInstalledAndSilent() {

@@ -10,6 +10,8 @@
 
 namespace testsupport {
 
+using namespace setuplib;
+
 class ScriptedModelDialog : public ModelDialogHost, public ModelDialogWindow {
  public:
   static constexpr int kCancel = -1;

@@ -10,6 +10,8 @@
 #include "tests/support/ScriptedServiceManager.h"
 #include "tests/support/TempRoot.h"
 
+using namespace setuplib;
+
 namespace {
 
 using platform::kServiceRunning;

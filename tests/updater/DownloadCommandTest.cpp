@@ -17,8 +17,10 @@
 #include "tests/updater/MainWindowFixture.h"
 #include "tests/updater/ScriptedMessageDialog.h"
 #include "tests/updater/WorkerGate.h"
-#include "updater/qt/ProgressDialogForm.h"
 #include "updater/core/DownloadCommand.h"
+#include "updater/qt/ProgressDialogForm.h"
+
+using namespace updater;
 
 namespace {
 

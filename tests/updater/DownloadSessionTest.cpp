@@ -11,6 +11,8 @@
 #include "tests/updater/MainWindowFixture.h"
 #include "updater/core/ProgressDialog.h"
 
+using namespace updater;
+
 namespace {
 
 using testsupport::DownloadJob;

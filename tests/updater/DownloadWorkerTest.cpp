@@ -22,6 +22,8 @@
 #include "tests/support/TempRoot.h"
 #include "tests/support/TestPrinters.h"
 
+using namespace updater;
+
 namespace {
 
 using testsupport::ReadFile;

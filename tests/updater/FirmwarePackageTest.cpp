@@ -12,6 +12,8 @@
 #include "tests/support/Mscompress.h"
 #include "tests/support/TempRoot.h"
 
+using namespace updater;
+
 namespace {
 
 using testsupport::ReadFile;

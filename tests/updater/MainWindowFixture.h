@@ -21,6 +21,8 @@
 
 namespace testsupport {
 
+using namespace updater;
+
 inline std::string Sjis(const char* utf8) { return platform::Utf8ToCp932(utf8); }
 
 inline const std::string kModelDriver = "ORVELLA Color Lumetra QZ";

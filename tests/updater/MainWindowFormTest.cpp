@@ -27,6 +27,8 @@
 #include "tests/support/TestPrinters.h"
 #include "updater/core/UpdaterStrings.h"
 
+using namespace updater;
+
 namespace {
 
 using testsupport::InstallTestPrinter;

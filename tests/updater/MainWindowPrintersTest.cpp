@@ -4,6 +4,8 @@
 #include "platform/spooler/Spooler.h"
 #include "tests/updater/MainWindowFixture.h"
 
+using namespace updater;
+
 namespace {
 
 using testsupport::FileExists;

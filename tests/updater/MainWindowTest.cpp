@@ -6,6 +6,8 @@
 #include "tests/support/ScriptedHelp.h"
 #include "tests/updater/MainWindowFixture.h"
 
+using namespace updater;
+
 namespace {
 
 using testsupport::FileExists;

@@ -15,6 +15,8 @@
 #include "platform/CodePage.h"
 #include "tests/support/ScriptedHelp.h"
 
+using namespace updater;
+
 namespace {
 
 const std::string kQuestion = platform::Utf8ToCp932("ﾊﾞｰｼﾞｮﾝｱｯﾌﾟ開始します。");

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace updater;
+
 namespace {
 
 // A 12-pixel font, buttons of 82 x 28, a check box 34 high, on a screen 1024 wide.

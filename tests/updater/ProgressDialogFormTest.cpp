@@ -19,6 +19,8 @@
 #include "tests/support/TempRoot.h"
 #include "tests/updater/WorkerGate.h"
 
+using namespace updater;
+
 namespace {
 
 using testsupport::WorkerGate;

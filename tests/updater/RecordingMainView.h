@@ -12,6 +12,8 @@
 
 namespace testsupport {
 
+using namespace updater;
+
 class RecordingMainView : public TMainWindowView, public TImageList {
  public:
   // --- TMainWindowView ---

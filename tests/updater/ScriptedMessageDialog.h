@@ -13,6 +13,8 @@
 
 namespace testsupport {
 
+using namespace updater;
+
 class ScriptedMessageDialog : public TMessageDialog {
  public:
   struct Showing {

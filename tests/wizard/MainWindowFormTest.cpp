@@ -16,12 +16,14 @@
 #include "platform/spooler/Spooler.h"
 #include "tests/support/TempRoot.h"
 #include "tests/support/TestPrinters.h"
-#include "wizard/qt/MainWindowForm.h"
-#include "wizard/qt/IntroPageForm.h"
-#include "wizard/qt/PrinterPageForm.h"
 #include "wizard/qt/AdjustmentPageForm.h"
-#include "wizard/qt/OffsetPagesForm.h"
 #include "wizard/qt/ConfirmationPageForm.h"
+#include "wizard/qt/IntroPageForm.h"
+#include "wizard/qt/MainWindowForm.h"
+#include "wizard/qt/OffsetPagesForm.h"
+#include "wizard/qt/PrinterPageForm.h"
+
+using namespace wizard;
 
 namespace {
 

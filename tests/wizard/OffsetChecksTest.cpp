@@ -7,6 +7,8 @@
 #include "platform/CodePage.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 
+using namespace wizard;
+
 namespace {
 
 using platform::Utf8ToCp932;

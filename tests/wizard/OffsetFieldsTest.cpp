@@ -6,6 +6,8 @@
 #include "wizard/core/OffsetKeyFilter.h"
 #include "wizard/core/ValueText.h"
 
+using namespace wizard;
+
 namespace {
 
 constexpr int kCorrectionLength = 4;

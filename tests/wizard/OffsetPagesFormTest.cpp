@@ -25,12 +25,14 @@
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/TempRoot.h"
 #include "tests/support/TestPrinters.h"
-#include "wizard/qt/PrinterPageForm.h"
-#include "wizard/qt/OffsetPagesForm.h"
+#include "wizard/core/WizardStrings.h"
 #include "wizard/qt/ConfirmationPageForm.h"
+#include "wizard/qt/OffsetPagesForm.h"
+#include "wizard/qt/PrinterPageForm.h"
 #include "wizard/qt/ProgramEnd.h"
 #include "wizard/qt/UpDown.h"
-#include "wizard/core/WizardStrings.h"
+
+using namespace wizard;
 
 namespace {
 

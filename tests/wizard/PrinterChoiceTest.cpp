@@ -13,6 +13,8 @@
 #include "tests/support/TestPrinters.h"
 #include "wizard/core/WizardStrings.h"
 
+using namespace wizard;
+
 namespace {
 
 using platform::Utf8ToCp932;

@@ -23,15 +23,17 @@
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/TempRoot.h"
 #include "tests/support/TestPrinters.h"
-#include "wizard/qt/MainWindowForm.h"
-#include "wizard/qt/IntroPageForm.h"
-#include "wizard/qt/PrinterPageForm.h"
-#include "wizard/qt/AdjustmentPageForm.h"
-#include "wizard/qt/OffsetPagesForm.h"
-#include "wizard/qt/ConfirmationPageForm.h"
-#include "wizard/qt/ProgramEnd.h"
 #include "wizard/core/RegistrationJob.h"
+#include "wizard/qt/AdjustmentPageForm.h"
+#include "wizard/qt/ConfirmationPageForm.h"
+#include "wizard/qt/IntroPageForm.h"
+#include "wizard/qt/MainWindowForm.h"
+#include "wizard/qt/OffsetPagesForm.h"
+#include "wizard/qt/PrinterPageForm.h"
+#include "wizard/qt/ProgramEnd.h"
 #include "wizard/qt/UpDown.h"
+
+using namespace wizard;
 
 namespace {
 

@@ -10,11 +10,13 @@
 #include "classlib/TApplication.h"
 #include "platform/CodePage.h"
 #include "tests/support/ScriptedHelp.h"
-#include "wizard/qt/StepPageForm.h"
-#include "wizard/qt/IntroPageForm.h"
-#include "wizard/qt/AdjustmentPageForm.h"
-#include "wizard/qt/OffsetPagesForm.h"
 #include "wizard/core/WizardStrings.h"
+#include "wizard/qt/AdjustmentPageForm.h"
+#include "wizard/qt/IntroPageForm.h"
+#include "wizard/qt/OffsetPagesForm.h"
+#include "wizard/qt/StepPageForm.h"
+
+using namespace wizard;
 
 namespace {
 

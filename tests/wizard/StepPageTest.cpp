@@ -5,6 +5,8 @@
 #include "wizard/core/ValueText.h"
 #include "wizard/core/WizardStrings.h"
 
+using namespace wizard;
+
 namespace {
 
 std::string Cp932(const char* utf8) { return platform::Utf8ToCp932(utf8); }

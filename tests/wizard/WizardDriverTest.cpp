@@ -19,6 +19,8 @@
 #include "tests/wizard/RegistrationCases.h"
 #include "wizard/core/WizardStrings.h"
 
+using namespace wizard;
+
 namespace {
 
 using testsupport::ScriptedMessageBoxes;

@@ -1,5 +1,7 @@
 #include "updater/core/CommaFields.h"
 
+namespace updater {
+
 std::vector<std::string> CommaFields(const std::string& text) {
   std::vector<std::string> fields;
   size_t start = text.find_first_not_of(',');
@@ -10,3 +12,5 @@ std::vector<std::string> CommaFields(const std::string& text) {
   }
   return fields;
 }
+
+}  // namespace updater

@@ -6,4 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace updater {
+
 std::vector<std::string> CommaFields(const std::string& text);
+
+}  // namespace updater

@@ -14,6 +14,8 @@
 #include "updater/core/MessageDialog.h"
 #include "updater/core/ProgressDialog.h"
 
+namespace updater {
+
 namespace {
 
 // Styles of the boxes: OK and Cancel, information icon, help button; OK and Cancel with Cancel
@@ -132,3 +134,5 @@ void TfrmMain::ExecDownload() {
   PrinterTakesCommand = outcome.PrinterTakesCommand ? 1 : 0;
   if (outcome.Downloaded() && outcome.Status == kStatusSuccess) WriteDownloadLog();
 }
+
+}  // namespace updater

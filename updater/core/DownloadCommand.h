@@ -6,6 +6,8 @@
 #include "updater/core/DownloadWorker.h"
 #include "updater/core/MainWindow.h"
 
+namespace updater {
+
 class TMainWindowDownloadHost : public TDownloadHost {
  public:
   explicit TMainWindowDownloadHost(TfrmMain& window) : window_(window) {}
@@ -20,3 +22,5 @@ class TMainWindowDownloadHost : public TDownloadHost {
  private:
   TfrmMain& window_;
 };
+
+}  // namespace updater

@@ -8,6 +8,8 @@
 #include "platform/HostFile.h"
 #include "platform/SystemRoot.h"
 
+namespace updater {
+
 namespace {
 
 constexpr char kEndOfDescriptor = 0x1A;
@@ -94,3 +96,5 @@ JobFileResult WriteDownloadJob(const std::string& jobFileName, const std::string
   *size = static_cast<uint32_t>(written);
   return JobFileResult::kWritten;
 }
+
+}  // namespace updater

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+namespace updater {
+
 inline constexpr size_t kJobPrologueSize = 52;
 inline constexpr size_t kJobLengthCommandSize = 11;
 inline constexpr size_t kJobClosingCommandSize = 7;
@@ -34,3 +36,5 @@ JobFileResult WriteDownloadJobTo(int jobFd, const std::string& dataFileName, boo
 JobFileResult WriteDownloadJob(const std::string& jobFileName, const std::string& dataFileName,
                                bool skipDescriptor, bool wrap, bool initializeMemory,
                                uint32_t* size);
+
+}  // namespace updater

@@ -5,6 +5,8 @@
 #include "platform/CodePage.h"
 #include "updater/core/UpdaterStrings.h"
 
+namespace updater {
+
 namespace {
 
 constexpr int kHelpConfirmation = 1031;
@@ -127,3 +129,5 @@ TDownloadOutcome TDownloadSession::Stop(TDownloadStage stage) {
   outcome_.Stage = stage;
   return outcome_;
 }
+
+}  // namespace updater

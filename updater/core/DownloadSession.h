@@ -22,6 +22,8 @@
 #include "updater/core/ListView.h"
 #include "updater/core/MainWindow.h"
 
+namespace updater {
+
 // The printer list as a session reads it. The selected row is asked for anew after every box:
 // the list may be rebuilt while a box is open.
 class TDownloadTarget {
@@ -138,3 +140,5 @@ class TDownloadSession : public TDownloadHost {
   const TDownloadSettings settings_;
   TDownloadOutcome outcome_;
 };
+
+}  // namespace updater

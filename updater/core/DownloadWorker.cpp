@@ -12,6 +12,8 @@
 #include "platform/spooler/Spooler.h"
 #include "updater/core/DownloadJob.h"
 
+namespace updater {
+
 namespace {
 
 constexpr size_t kBlockSize = 512;
@@ -228,3 +230,5 @@ void TPrintAbortDlg::Finish(uint16_t status, bool closeDialog) {
   Terminate();
   Synchronize([this] { view_.CloseDialog(); });
 }
+
+}  // namespace updater

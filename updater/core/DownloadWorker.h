@@ -22,6 +22,8 @@
 #include "classlib/TThread.h"
 #include "updater/core/FirmwarePackage.h"
 
+namespace updater {
+
 // The data length does not fit the download command.
 inline constexpr uint16_t kStatusTooLarge = 20;
 
@@ -87,3 +89,5 @@ class TPrintAbortDlg : public TThread {
   TProgressView& view_;
   int shownPosition_ = -1;
 };
+
+}  // namespace updater

@@ -11,6 +11,8 @@
 #include "platform/SystemRoot.h"
 #include "platform/lz/Lz.h"
 
+namespace updater {
+
 namespace {
 
 constexpr char kDescriptorSection[] = "KV_DownLoad";
@@ -154,3 +156,5 @@ bool TMyDocumentFile::Load(const std::string& fileName) {
   Status = firmware ? kStatusSuccess : kStatusNotFirmware;
   return true;
 }
+
+}  // namespace updater

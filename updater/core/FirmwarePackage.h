@@ -25,6 +25,8 @@
 #include "classlib/TIniFile.h"
 #include "classlib/TStringList.h"
 
+namespace updater {
+
 // Download status codes.
 inline constexpr uint16_t kStatusSuccess = 0;
 inline constexpr uint16_t kStatusOpenFailed = 17;
@@ -72,3 +74,5 @@ class TMyDocumentFile {
   // Deletes the temporary file of an earlier load and clears what that load read.
   void Forget();
 };
+
+}  // namespace updater

@@ -5,6 +5,8 @@
 
 #include "platform/StringSort.h"
 
+namespace updater {
+
 TListItem& TListView::Add(const std::string& caption) {
   items_.push_back(TListItem{caption, {}, 0, false});
   return items_.back();
@@ -53,3 +55,5 @@ void TListView::SortByCaption() {
 void TListView::Redraw() const {
   if (OnRedraw) OnRedraw();
 }
+
+}  // namespace updater

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace updater {
+
 struct TListItem {
   std::string Caption;
   std::vector<std::string> SubItems;
@@ -47,3 +49,5 @@ class TListView {
   std::vector<TListItem> items_;
   int selected_ = kNone;
 };
+
+}  // namespace updater

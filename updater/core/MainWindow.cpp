@@ -9,6 +9,8 @@
 #include "platform/System.h"
 #include "updater/core/UpdaterStrings.h"
 
+namespace updater {
+
 namespace {
 
 constexpr size_t kCaptionBuffer = 256;
@@ -209,3 +211,5 @@ void TfrmMain::RestoreCursor(int previous) { SetScreenCursor(previous); }
 void TfrmMain::HelpRequest(uint32_t context) {
   Application().HelpContext(context, view_.WindowHandle());
 }
+
+}  // namespace updater

@@ -1,13 +1,13 @@
 // The updater's main window, TfrmMain, as logic: the state a download reads (the package, the
 // chosen queue, the switches), the printer list and its driver table, the settings and the
 // download log, the command line, the automatic mode and the two kinds of message box. The window
-// itself is a Qt form (updater/qt/MainWindowForm.h) that shows this state through TMainWindowView and
-// calls the handlers below on the person's actions; a test drives the same handlers with no
+// itself is a Qt form (updater/qt/MainWindowForm.h) that shows this state through TMainWindowView
+// and calls the handlers below on the person's actions; a test drives the same handlers with no
 // window.
 //
 // The handlers take no sender: none of them uses it. The members are grouped by where they are
-// defined: MainWindow.cpp (the window), MainWindowPrinters.cpp (the printer list), MainWindowSettings.cpp (the
-// settings and the log), DownloadCommand.cpp (the download command).
+// defined: MainWindow.cpp (the window), MainWindowPrinters.cpp (the printer list),
+// MainWindowSettings.cpp (the settings and the log), DownloadCommand.cpp (the download command).
 //
 // Chosen here: the icons of the list live in the image list object (TImageList) rather than in
 // icon handles of the window; the queue name is a string of any length.
@@ -27,6 +27,8 @@
 #include "updater/core/FirmwarePackage.h"
 #include "updater/core/ListView.h"
 #include "updater/core/MainWindowView.h"
+
+namespace updater {
 
 class TMessageDialog;
 class TProgressDialog;
@@ -201,3 +203,5 @@ class TfrmMain {
   std::unordered_map<std::string, std::string> driverValues_;
   bool refreshing_ = false;
 };
+
+}  // namespace updater

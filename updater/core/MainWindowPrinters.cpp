@@ -28,6 +28,8 @@
 #include "updater/core/MainWindow.h"
 #include "updater/core/UpdaterStrings.h"
 
+namespace updater {
+
 namespace {
 
 constexpr uint32_t kEnumFlags = platform::kPrinterEnumLocal | platform::kPrinterEnumConnections;
@@ -329,3 +331,5 @@ void TfrmMain::ShowRefreshedList(int previousCursor) {
   lstvwPrinters.SortByCaption();
   RestoreCursor(previousCursor);
 }
+
+}  // namespace updater

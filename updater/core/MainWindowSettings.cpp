@@ -12,6 +12,8 @@
 #include "updater/core/MainWindow.h"
 #include "updater/core/UpdaterStrings.h"
 
+namespace updater {
+
 namespace {
 
 constexpr const char* kMainSection = "KESTRUP.INI";
@@ -87,3 +89,5 @@ void TfrmMain::WriteDownloadLog() {
   // A log that cannot be written changes nothing about the download's outcome.
   TIniFile(logPath).WriteString(section, key, value);
 }
+
+}  // namespace updater

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+namespace updater {
+
 // The icons of the printer list, 32 x 32 pixels each. Indexes count from 0 in the order added.
 class TImageList {
  public:
@@ -61,3 +63,5 @@ class TMainWindowView {
   // Ends the application once control returns to the message loop.
   virtual void Terminate() = 0;
 };
+
+}  // namespace updater

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+namespace updater {
+
 int IconFor(int flag) {
   switch (flag) {
     case 16:
@@ -46,3 +48,5 @@ TDlgMsgBoxLayout LayOutDlgMsgBox(const TDlgMsgBoxMeasures& m) {
   layout.complete = true;
   return layout;
 }
+
+}  // namespace updater

@@ -14,6 +14,8 @@
 #include <functional>
 #include <string>
 
+namespace updater {
+
 // The message box dialog as the download command uses it (texts in code page 932).
 class TMessageDialog {
  public:
@@ -57,3 +59,5 @@ struct TDlgMsgBoxLayout {
 };
 
 TDlgMsgBoxLayout LayOutDlgMsgBox(const TDlgMsgBoxMeasures& measures);
+
+}  // namespace updater

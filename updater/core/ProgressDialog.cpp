@@ -2,6 +2,8 @@
 
 #include "platform/CodePage.h"
 
+namespace updater {
+
 namespace {
 
 std::string Text(const char* utf8) { return platform::Utf8ToCp932(utf8); }
@@ -59,3 +61,5 @@ void TPrntView::EndWorker() {
   printThread_->WaitFor();
   printThread_.reset();
 }
+
+}  // namespace updater

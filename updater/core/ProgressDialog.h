@@ -17,6 +17,8 @@
 
 #include "updater/core/DownloadWorker.h"
 
+namespace updater {
+
 // The dialog's controls as its behaviour sets them (on the UI thread; texts in code page 932).
 class TPrntViewControls {
  public:
@@ -75,3 +77,5 @@ class TPrntView : public TProgressView {
   std::unique_ptr<TPrintAbortDlg> printThread_;
   bool workerRunning_ = false;
 };
+
+}  // namespace updater

@@ -2,6 +2,8 @@
 
 #include "platform/CodePage.h"
 
+namespace updater {
+
 TStringTable& UpdaterStrings() {
   static TStringTable table{
       {1, "ORVELLA Printer Driver=0"},
@@ -26,3 +28,5 @@ const std::string& UpdaterTitle() {
   static const std::string title = platform::Utf8ToCp932("ORVELLA Color Lumetra QZﾊﾞｰｼﾞｮﾝｱｯﾌﾟ");
   return title;
 }
+
+}  // namespace updater

@@ -5,6 +5,8 @@
 
 #include "classlib/TStringTable.h"
 
+namespace updater {
+
 // Lines of the driver table that the program seeds: string 1, 2, ... up to the first missing one.
 inline constexpr int kStringFirstDriverLine = 1;
 inline constexpr int kStringLastDriverLine = 255;
@@ -23,3 +25,5 @@ inline constexpr const char* kUpdaterProgram = "KESTRUP";
 inline constexpr const char* kSettingsFileName = "KESTRUP.INI";
 // The help file in the program's folder.
 inline constexpr const char* kHelpFileName = "KESTRUP.HLP";
+
+}  // namespace updater

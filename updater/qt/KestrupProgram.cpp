@@ -6,11 +6,13 @@
 #include "classlib/qt/QtProgram.h"
 #include "classlib/qt/QtThreadDispatcher.h"
 #include "platform/System.h"
+#include "updater/core/DownloadCommand.h"
+#include "updater/core/UpdaterStrings.h"
+#include "updater/qt/MainWindowForm.h"
 #include "updater/qt/MessageDialogForm.h"
 #include "updater/qt/ProgressDialogForm.h"
-#include "updater/core/DownloadCommand.h"
-#include "updater/qt/MainWindowForm.h"
-#include "updater/core/UpdaterStrings.h"
+
+namespace updater {
 
 int RunKestrup(std::vector<std::string> arguments) {
   QtProgram program(kUpdaterProgram);
@@ -30,3 +32,5 @@ int RunKestrup(std::vector<std::string> arguments) {
   window.show();
   return QApplication::exec();
 }
+
+}  // namespace updater

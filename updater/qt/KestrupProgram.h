@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+namespace updater {
+
 // `arguments`: the command line without the program name, as the host's bytes. Returns the exit
 // code once the message loop has ended.
 int RunKestrup(std::vector<std::string> arguments);
+
+}  // namespace updater

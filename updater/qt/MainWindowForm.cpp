@@ -22,6 +22,12 @@
 #include "classlib/qt/QtText.h"
 #include "platform/spooler/SettingsChange.h"
 
+// Qt's resource initialisers are global functions, so they are named from outside the namespace.
+static void InitHelpResources() { Q_INIT_RESOURCE(KestrupHelp); }
+static void InitIconResources() { Q_INIT_RESOURCE(Kestrup); }
+
+namespace updater {
+
 namespace {
 
 constexpr QSize kClientSize(474, 392);
@@ -42,12 +48,12 @@ QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
 }  // namespace
 
 bool InstallUpdaterHelp() {
-  Q_INIT_RESOURCE(KestrupHelp);  // the topics live in this library's resources
+  InitHelpResources();  // the topics live in this library's resources
   return InstallHelpTopics(QStringLiteral(":/help/KESTRUP.HLP"));
 }
 
 MainWindowForm::MainWindowForm(std::vector<std::string> arguments) {
-  Q_INIT_RESOURCE(Kestrup);  // the icons live in this library's resources
+  InitIconResources();  // the icons live in this library's resources
   setObjectName(QStringLiteral("frmMain"));
   setFont(PixelFont(QStringLiteral("ＭＳ Ｐゴシック"), 12));
   setWindowIcon(QIcon(QStringLiteral(":/icons/kestrup.svg")));
@@ -409,3 +415,5 @@ void MainWindowForm::ListSelectionChanged() {
       selected.isEmpty() ? TListView::kNone : lstvwPrinters_->indexOfTopLevelItem(selected.front());
   logic_->lstvwPrinters.Select(index);
 }
+
+}  // namespace updater

@@ -1,7 +1,7 @@
 // The updater's main window as a Qt form. It lays out the components at the places the window was
 // designed with (474 x 392 client pixels, "ＭＳ Ｐゴシック" at 12 pixels), shows the state of its
-// logic (TfrmMain, updater/core/MainWindow.h) and hands every command of the menu, the tool bar and the
-// buttons to it. Components carry their names as object names ("lstvwPrinters", "pnlSelected").
+// logic (TfrmMain, updater/core/MainWindow.h) and hands every command of the menu, the tool bar and
+// the buttons to it. Components carry their names as object names ("lstvwPrinters", "pnlSelected").
 //
 // The printer list draws 32-pixel icons, a dimmed ("cut") row's icon in the disabled look, and
 // stays hidden while the logic rebuilds it. The system's printer icon is the icon theme's
@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "updater/core/MainWindowView.h"
 #include "updater/core/MainWindow.h"
+#include "updater/core/MainWindowView.h"
 
 class QFrame;
 class QLabel;
@@ -28,6 +28,8 @@ class QTreeWidget;
 namespace platform {
 class SettingsChangeSubscriber;
 }
+
+namespace updater {
 
 // Copies the help topics the program carries into its help folder (Application().HelpFile) where
 // they are missing; true when every topic is in place.
@@ -111,3 +113,5 @@ class MainWindowForm : public QMainWindow, public TMainWindowView, public TImage
   // Last: stopped first, before the window it reports to goes away.
   std::unique_ptr<platform::SettingsChangeSubscriber> settingsChange_;
 };
+
+}  // namespace updater

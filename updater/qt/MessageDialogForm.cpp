@@ -12,6 +12,8 @@
 #include "classlib/TApplication.h"
 #include "classlib/qt/QtText.h"
 
+namespace updater {
+
 namespace {
 
 constexpr QSize kDesignClientSize(375, 143);
@@ -160,3 +162,5 @@ void TDlgMsgBox::ApplyLayout(const TDlgMsgBoxLayout& layout) {
 void TDlgMsgBox::ButtonHelpClick() {
   Application().HelpContext(static_cast<uint32_t>(HelpTopic), static_cast<uintptr_t>(winId()));
 }
+
+}  // namespace updater

@@ -12,6 +12,8 @@ class QCheckBox;
 class QLabel;
 class QPushButton;
 
+namespace updater {
+
 // The program hands the form to its main window as the download's message box dialog.
 class TDlgMsgBox : public QDialog, public TMessageDialog {
  public:
@@ -40,3 +42,5 @@ class TDlgMsgBox : public QDialog, public TMessageDialog {
   void ButtonHelpClick();
   void ApplyLayout(const TDlgMsgBoxLayout& layout);
 };
+
+}  // namespace updater

@@ -10,6 +10,8 @@
 #include "classlib/qt/JapaneseFonts.h"
 #include "classlib/qt/QtText.h"
 
+namespace updater {
+
 namespace {
 
 constexpr QSize kClientSize(301, 151);
@@ -99,3 +101,5 @@ void TfrmPrntView::closeEvent(QCloseEvent* event) {
 void TfrmPrntView::reject() {
   if (endingModal_ || behaviour_.FormCloseQuery()) QDialog::reject();
 }
+
+}  // namespace updater

@@ -11,6 +11,8 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 
+namespace updater {
+
 // The program hands the form to its main window as the download's progress dialog.
 class TfrmPrntView : public QDialog, public TPrntViewControls, public TProgressDialog {
  public:
@@ -41,3 +43,5 @@ class TfrmPrntView : public QDialog, public TPrntViewControls, public TProgressD
   TPrntView behaviour_;
   bool endingModal_ = false;
 };
+
+}  // namespace updater

@@ -8,5 +8,5 @@
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
   // Arguments stay the host's bytes, so that a package path opens whatever its encoding.
-  return RunKestrup(std::vector<std::string>(argv + 1, argv + argc));
+  return updater::RunKestrup(std::vector<std::string>(argv + 1, argv + argc));
 }

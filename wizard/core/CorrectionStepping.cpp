@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cstdlib>
 
+namespace wizard {
+
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -53,3 +55,5 @@ std::string WithPlusSign(const std::string& text) {
   if (!ReadWholeNumber(text, &value) || value <= 0 || text[0] == '+') return text;
   return "+" + text;
 }
+
+}  // namespace wizard

@@ -7,6 +7,8 @@
 
 #include <string>
 
+namespace wizard {
+
 inline constexpr int kCorrectionStepLow = -80;  // tenths
 inline constexpr int kCorrectionStepHigh = 80;
 
@@ -21,3 +23,5 @@ std::string WithPlusSign(const std::string& text);
 
 // Reads a decimal whole number with an optional sign, nothing else around it.
 bool ReadWholeNumber(const std::string& text, long* value);
+
+}  // namespace wizard

@@ -3,6 +3,8 @@
 #include "platform/Profile.h"
 #include "wizard/core/ValueText.h"
 
+namespace wizard {
+
 namespace {
 
 constexpr int kColourCount = 3;
@@ -37,3 +39,5 @@ bool WriteCurrentValues(const AxisValues& ValuesX, const AxisValues& ValuesY) {
   const bool x = WriteAxisCurrentValues(kCurrentKeysX, ValuesX);
   return WriteAxisCurrentValues(kCurrentKeysY, ValuesY) && x;
 }
+
+}  // namespace wizard

@@ -10,6 +10,8 @@
 #include "wizard/core/CorrectionStepping.h"
 #include "wizard/core/WizardStrings.h"
 
+namespace wizard {
+
 namespace {
 
 enum class Conversion { kValue, kOutOfRange };
@@ -78,3 +80,5 @@ OffsetField CheckValues(const OffsetPageTexts& texts, int RangeHigh, int RangeLo
   }
   return {};
 }
+
+}  // namespace wizard

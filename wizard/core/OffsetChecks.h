@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+namespace wizard {
+
 // The limits of a current value and of its sum with the correction, on both pages.
 inline constexpr int kCurValueHigh = 40;
 inline constexpr int kCurValueLow = -40;
@@ -37,3 +39,5 @@ bool CheckField(const std::string& text, double high, double low, uintptr_t owne
 // Runs the checks; shows the first failure's message (information icon, OK) and returns the field
 // to focus, or none when every check passes.
 OffsetField CheckValues(const OffsetPageTexts& texts, int RangeHigh, int RangeLow, uintptr_t owner);
+
+}  // namespace wizard

@@ -1,5 +1,7 @@
 #include "wizard/core/OffsetKeyFilter.h"
 
+namespace wizard {
+
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -41,3 +43,5 @@ size_t FirstRefusedKey(const std::string& keys, int maxLength, int ModelIndex) {
   }
   return std::string::npos;
 }
+
+}  // namespace wizard

@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <string>
 
+namespace wizard {
+
 // The fields' own length limits.
 inline constexpr int kCurValueLengthX = 5;  // the X page
 inline constexpr int kCurValueLengthY = 6;  // the Y page: three digits and a sign
@@ -32,3 +34,5 @@ bool AcceptOffsetKey(char c, const OffsetFieldState& field, int ModelIndex);
 // length limit refuses, or npos when the field takes them all. A control character edits a field
 // and never enters it, so here it is refused.
 size_t FirstRefusedKey(const std::string& keys, int maxLength, int ModelIndex);
+
+}  // namespace wizard

@@ -7,6 +7,8 @@
 #include "platform/spooler/Spooler.h"
 #include "wizard/core/WizardStrings.h"
 
+namespace wizard {
+
 namespace {
 
 bool InGroup(int firstId, const std::string& driverName) {
@@ -116,3 +118,5 @@ void ShowNoPrinterMessage(uintptr_t owner) {
 void ShowSelectPrinterMessage(uintptr_t owner) {
   Inform(kStringSelectPrinter, "Select Printer.", owner);
 }
+
+}  // namespace wizard

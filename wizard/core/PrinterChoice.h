@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace wizard {
+
 // Larger printer information than this is not read (the printer is not offered).
 inline constexpr uint32_t kPrinterInfoBufferSize = 65535;
 
@@ -57,3 +59,5 @@ int ModelSelectorOfCurrentPrinter();
 void ShowNoPrinterMessage(uintptr_t owner);
 // Message 772 when Next is pressed with no printer chosen.
 void ShowSelectPrinterMessage(uintptr_t owner);
+
+}  // namespace wizard

@@ -6,6 +6,8 @@
 #include "platform/spooler/Spooler.h"
 #include "wizard/core/WizardStrings.h"
 
+namespace wizard {
+
 namespace {
 
 constexpr char kJobLanguageEntry[] = "\x1B\x01@EJL \r\n";
@@ -159,3 +161,5 @@ bool SendRawJob(const std::string& bytes, const std::string& documentName) {
   spooler.ClosePrinter(printer);
   return sent;
 }
+
+}  // namespace wizard

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <string>
 
+namespace wizard {
+
 // The values of one direction, in the colour order cyan, magenta, yellow.
 struct AxisValues {
   int32_t Current[3] = {0, 0, 0};
@@ -39,3 +41,5 @@ bool SendRegistrationJob(double* RegisterValues, AxisValues& ValuesX, AxisValues
 // the one write and the end of the job succeeded; otherwise the send failure message has been
 // shown, once.
 bool SendRawJob(const std::string& bytes, const std::string& documentName);
+
+}  // namespace wizard

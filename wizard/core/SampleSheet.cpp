@@ -1,5 +1,7 @@
 #include "wizard/core/SampleSheet.h"
 
+namespace wizard {
+
 SheetRect PatchColumn(int i) {
   const SheetRect& strip = kPatchNumberStrip;
   const int left = strip.left + i * strip.width / kPatchCount;
@@ -39,3 +41,5 @@ ScrollTick NextScrollTick(int p, int t) {
   if (p > t + kScrollStep) return {p - kScrollStep, false};
   return {t, true};
 }
+
+}  // namespace wizard

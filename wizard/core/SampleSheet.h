@@ -15,6 +15,8 @@
 
 #include <string>
 
+namespace wizard {
+
 inline constexpr int kSheetWidth = 380;
 inline constexpr int kSheetHeight = 310;
 inline constexpr int kBandHeight = 115;
@@ -77,3 +79,5 @@ struct ScrollTick {
   bool arrived;
 };
 ScrollTick NextScrollTick(int p, int t);
+
+}  // namespace wizard

@@ -2,6 +2,8 @@
 
 #include "wizard/core/WizardStrings.h"
 
+namespace wizard {
+
 namespace {
 
 // LoadString into the page's 512-byte buffer.
@@ -67,3 +69,5 @@ void CenterPageAt(WizardPage& page, int x, int y) {
 PagePoint CentreOf(const PageRect& frame) {
   return {frame.left + frame.width / 2, frame.top + frame.height / 2};
 }
+
+}  // namespace wizard

@@ -8,6 +8,8 @@
 
 #include "wizard/core/WizardPages.h"
 
+namespace wizard {
+
 // Geometry of the base form, in pixels.
 inline constexpr int kPageWidth = 392;
 inline constexpr int kPageHeight = 336;
@@ -56,3 +58,5 @@ void CenterPageAt(WizardPage& page, int x, int y);
 
 // The centre of a frame, halves truncated toward zero.
 PagePoint CentreOf(const PageRect& frame);
+
+}  // namespace wizard

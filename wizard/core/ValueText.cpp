@@ -4,6 +4,8 @@
 
 #include "classlib/TIniFile.h"
 
+namespace wizard {
+
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -65,3 +67,5 @@ int32_t TextToCurrent(const std::string& text) {
   int value = 0;
   return TryStrToInt(text, &value) ? value : 0;
 }
+
+}  // namespace wizard

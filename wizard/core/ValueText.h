@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+namespace wizard {
+
 // A correction in the shortest general decimal form with at most 15 significant digits, without
 // a "+": 0, 1.5, -2.
 std::string CorrectionText(double value);
@@ -19,3 +21,5 @@ bool TextToCorrection(const std::string& text, double* value);
 
 // Reads a current value as the class library reads an integer; 0 when the text is not one.
 int32_t TextToCurrent(const std::string& text);
+
+}  // namespace wizard

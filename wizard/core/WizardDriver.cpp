@@ -11,6 +11,8 @@
 #include "wizard/core/ValueText.h"
 #include "wizard/core/WizardStrings.h"
 
+namespace wizard {
+
 namespace {
 
 // The settings are read into a buffer of 260 bytes.
@@ -195,3 +197,5 @@ AxisValues* TfrmMain::RecordOf(int step) {
   if (step == 5) return &ValuesY;
   return nullptr;
 }
+
+}  // namespace wizard

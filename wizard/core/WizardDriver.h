@@ -24,6 +24,8 @@
 #include "wizard/core/DriverRecords.h"
 #include "wizard/core/WizardPages.h"
 
+namespace wizard {
+
 // The program as it stands on the system; its help file lies beside it.
 inline constexpr char kProgramFile[] = "C:\\PROGRAMS\\TALVREG\\TALVREG.EXE";
 
@@ -109,3 +111,5 @@ class TfrmMain : public WizardRecords {
   WizardMainWindow& window_;
   WizardPageSet pages_;
 };
+
+}  // namespace wizard

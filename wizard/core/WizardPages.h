@@ -1,6 +1,6 @@
-// The wizard's pages as the driver (WizardDriver.h) sees them, and the driver's records as the pages
-// see them. The Qt forms implement these interfaces; a test scripts them and runs the driver with
-// no window at all.
+// The wizard's pages as the driver (WizardDriver.h) sees them, and the driver's records as the
+// pages see them. The Qt forms implement these interfaces; a test scripts them and runs the driver
+// with no window at all.
 //
 // Every page implements WizardPage; a page that gives the driver more implements the interface
 // of its role beside it: the printer page PrinterPage, the question page AdjustmentPage, the two
@@ -11,6 +11,8 @@
 #include <string>
 
 #include "wizard/core/RegistrationJob.h"
+
+namespace wizard {
 
 // Modal results of the pages: the buttons' results and the "none" that keeps a page open.
 inline constexpr int mrNone = 0;
@@ -127,3 +129,5 @@ struct WizardPageSet {
   OffsetPage* OffsetX = nullptr;          // step 4
   OffsetPage* OffsetY = nullptr;          // step 5
 };
+
+}  // namespace wizard

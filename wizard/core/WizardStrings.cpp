@@ -1,5 +1,7 @@
 #include "wizard/core/WizardStrings.h"
 
+namespace wizard {
+
 TStringTable& WizardStrings() {
   static TStringTable table{
       {0, "■色ズレ調整"},
@@ -55,3 +57,5 @@ TStringTable& WizardStrings() {
   };
   return table;
 }
+
+}  // namespace wizard

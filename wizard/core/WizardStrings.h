@@ -3,6 +3,8 @@
 
 #include "classlib/TStringTable.h"
 
+namespace wizard {
+
 // The application title, the caption of every page and message box (UTF-8 here).
 inline constexpr char kWizardTitleUtf8[] = "ORVELLA Color Lumetra QZ色ズレ調整";
 
@@ -42,3 +44,5 @@ inline constexpr int kStringConfirmCaption = 1030;    // Next of step 3
 inline constexpr int kStringCalibrateCaption = 1031;  // Next of step 6
 
 TStringTable& WizardStrings();
+
+}  // namespace wizard

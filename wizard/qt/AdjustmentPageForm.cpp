@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QRadioButton>
 
+namespace wizard {
+
 namespace {
 
 constexpr int kGroupTop = 84;
@@ -56,3 +58,5 @@ TfrmOffset3::TfrmOffset3(QWidget* owner) : TfrmOffset0(owner) {
 }
 
 bool TfrmOffset3::NoAdjustmentChosen() const { return radioNo->isChecked(); }
+
+}  // namespace wizard

@@ -7,6 +7,8 @@
 class QGroupBox;
 class QRadioButton;
 
+namespace wizard {
+
 class TfrmOffset3 : public TfrmOffset0, public AdjustmentPage {
  public:
   explicit TfrmOffset3(QWidget* owner = nullptr);
@@ -19,3 +21,5 @@ class TfrmOffset3 : public TfrmOffset0, public AdjustmentPage {
   QRadioButton* radioYes = nullptr;
   QRadioButton* radioNo = nullptr;
 };
+
+}  // namespace wizard

@@ -7,6 +7,8 @@
 #include "classlib/qt/QtText.h"
 #include "wizard/core/ValueText.h"
 
+namespace wizard {
+
 namespace {
 
 constexpr int kAxisBoxLefts[2] = {28, 196};
@@ -140,3 +142,5 @@ void TfrmOffset6::ShowValues() {
     }
   }
 }
+
+}  // namespace wizard

@@ -8,6 +8,8 @@
 
 class QGroupBox;
 
+namespace wizard {
+
 class TfrmOffset6 : public TfrmOffset0 {
  public:
   explicit TfrmOffset6(const WizardRecords& records, QWidget* owner = nullptr);
@@ -35,3 +37,5 @@ class TfrmOffset6 : public TfrmOffset0 {
 
   const WizardRecords& records_;
 };
+
+}  // namespace wizard

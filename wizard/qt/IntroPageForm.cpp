@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+namespace wizard {
+
 namespace {
 
 constexpr int kGroupTop = 100;
@@ -40,3 +42,5 @@ TfrmOffset1::TfrmOffset1(QWidget* owner) : TfrmOffset0(owner) {
                                       "色ごとの位置ズレを調整します。"),
                        {16, 74, 232, 42});
 }
+
+}  // namespace wizard

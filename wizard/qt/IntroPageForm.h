@@ -6,6 +6,8 @@
 
 class QGroupBox;
 
+namespace wizard {
+
 class TfrmOffset1 : public TfrmOffset0 {
  public:
   explicit TfrmOffset1(QWidget* owner = nullptr);
@@ -16,3 +18,5 @@ class TfrmOffset1 : public TfrmOffset0 {
   QLabel* lblItem2 = nullptr;
   QLabel* lblText2 = nullptr;
 };
+
+}  // namespace wizard

@@ -8,6 +8,8 @@
 
 #include "platform/spooler/SettingsChange.h"
 
+namespace wizard {
+
 namespace {
 
 constexpr int kBackdropSize = 100;
@@ -64,3 +66,5 @@ void TfrmMainWindow::closeEvent(QCloseEvent* event) {
   event->setAccepted(driver_.FormCloseQuery());
   if (event->isAccepted()) QCoreApplication::quit();
 }
+
+}  // namespace wizard

@@ -11,6 +11,8 @@
 
 class QFileSystemWatcher;
 
+namespace wizard {
+
 class TfrmMainWindow : public QWidget, public WizardMainWindow {
  public:
   TfrmMainWindow();
@@ -35,3 +37,5 @@ class TfrmMainWindow : public QWidget, public WizardMainWindow {
   TfrmMain driver_;
   QFileSystemWatcher* settingsWatcher_ = nullptr;
 };
+
+}  // namespace wizard

@@ -17,8 +17,10 @@
 #include "wizard/core/CorrectionStepping.h"
 #include "wizard/core/OffsetChecks.h"
 #include "wizard/core/OffsetKeyFilter.h"
-#include "wizard/qt/UpDown.h"
 #include "wizard/core/WizardStrings.h"
+#include "wizard/qt/UpDown.h"
+
+namespace wizard {
 
 namespace {
 
@@ -399,3 +401,5 @@ TfrmOffset5::TfrmOffset5(const WizardRecords& records, QWidget* owner)
   StepId = 5;
   for (QLineEdit* field : editCurValue) field->setMaxLength(kCurValueLengthY);
 }
+
+}  // namespace wizard

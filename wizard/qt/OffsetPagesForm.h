@@ -18,14 +18,17 @@
 
 #include <string>
 
-#include "wizard/qt/StepPageForm.h"
 #include "wizard/core/OffsetChecks.h"
 #include "wizard/core/SampleSheet.h"
+#include "wizard/qt/StepPageForm.h"
 
 class QGroupBox;
 class QLineEdit;
 class QScrollArea;
 class QTimer;
+
+namespace wizard {
+
 class TUpDown;
 
 class TfrmOffset4 : public TfrmOffset0, public OffsetPage {
@@ -96,3 +99,5 @@ class TfrmOffset5 : public TfrmOffset4 {
  public:
   explicit TfrmOffset5(const WizardRecords& records, QWidget* owner = nullptr);
 };
+
+}  // namespace wizard

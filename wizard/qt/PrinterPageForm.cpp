@@ -10,6 +10,8 @@
 #include "wizard/core/PrinterChoice.h"
 #include "wizard/qt/ProgramEnd.h"
 
+namespace wizard {
+
 namespace {
 
 constexpr int kPrinterBoxTop = 56;
@@ -117,3 +119,5 @@ void TfrmOffset2::btnNextClick() {
 int TfrmOffset2::ModelSelector() const { return cmbDrivers->currentIndex(); }
 
 bool TfrmOffset2::PatternPrintChosen() const { return radioYes->isChecked(); }
+
+}  // namespace wizard

@@ -12,6 +12,8 @@ class QComboBox;
 class QGroupBox;
 class QRadioButton;
 
+namespace wizard {
+
 class TfrmOffset2 : public TfrmOffset0, public PrinterPage {
  public:
   explicit TfrmOffset2(QWidget* owner = nullptr);
@@ -44,3 +46,5 @@ class TfrmOffset2 : public TfrmOffset0, public PrinterPage {
   void CreatePatternChoice();
   uintptr_t OwnerId();
 };
+
+}  // namespace wizard

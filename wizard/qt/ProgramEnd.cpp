@@ -6,6 +6,8 @@
 
 #include "wizard/qt/StepPageForm.h"
 
+namespace wizard {
+
 namespace {
 
 bool requested = false;
@@ -57,3 +59,5 @@ void WithdrawProgramEndRequest() {
   requested = false;
   pendingNotice = nullptr;
 }
+
+}  // namespace wizard

@@ -11,8 +11,12 @@
 #include <cstdint>
 #include <functional>
 
+namespace wizard {
+
 // `notice` is called once, with the window id of the page it appears over.
 void RequestProgramEnd(std::function<void(uintptr_t owner)> notice);
 bool ProgramEndRequested();
 // Withdraws the request, for a test that runs several wizards in one process.
 void WithdrawProgramEndRequest();
+
+}  // namespace wizard

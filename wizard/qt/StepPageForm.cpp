@@ -8,6 +8,8 @@
 #include "classlib/qt/JapaneseFonts.h"
 #include "classlib/qt/QtText.h"
 
+namespace wizard {
+
 namespace {
 
 const QString kPageFont = QStringLiteral("ＭＳ Ｐゴシック");
@@ -147,3 +149,5 @@ void TfrmOffset0::PlaceButtons(const ButtonLefts& lefts) {
   btnNext->move(lefts.next, kButtonTop);
   btnHelp->move(lefts.help, kButtonTop);
 }
+
+}  // namespace wizard

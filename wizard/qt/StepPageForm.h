@@ -20,6 +20,8 @@
 class QLabel;
 class QPushButton;
 
+namespace wizard {
+
 class TfrmOffset0 : public QDialog, public WizardPage {
  public:
   explicit TfrmOffset0(QWidget* owner = nullptr);
@@ -78,3 +80,5 @@ std::unique_ptr<Page> CreatePage(Args&&... args) {
   page->FormCreate();
   return page;
 }
+
+}  // namespace wizard

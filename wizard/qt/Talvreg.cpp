@@ -10,13 +10,15 @@
 #include "classlib/TApplication.h"
 #include "classlib/qt/QtProgram.h"
 #include "platform/CodePage.h"
-#include "wizard/qt/MainWindowForm.h"
-#include "wizard/qt/IntroPageForm.h"
-#include "wizard/qt/PrinterPageForm.h"
-#include "wizard/qt/AdjustmentPageForm.h"
-#include "wizard/qt/OffsetPagesForm.h"
-#include "wizard/qt/ConfirmationPageForm.h"
 #include "wizard/core/WizardStrings.h"
+#include "wizard/qt/AdjustmentPageForm.h"
+#include "wizard/qt/ConfirmationPageForm.h"
+#include "wizard/qt/IntroPageForm.h"
+#include "wizard/qt/MainWindowForm.h"
+#include "wizard/qt/OffsetPagesForm.h"
+#include "wizard/qt/PrinterPageForm.h"
+
+namespace wizard {
 
 namespace {
 
@@ -53,18 +55,20 @@ int RunWizardProgram(QApplication& app) {
 
 }  // namespace
 
+}  // namespace wizard
+
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   // The program ends when its main window closes, not when the last page does.
   app.setQuitOnLastWindowClosed(false);
   // Without a raise target the first copy raises its active modal window: the page showing.
-  QtProgram program(kMutexName);
-  Application().Title = platform::Utf8ToCp932(kWizardTitleUtf8);
+  QtProgram program(wizard::kMutexName);
+  Application().Title = platform::Utf8ToCp932(wizard::kWizardTitleUtf8);
   if (!program.StartSingleInstance()) return 1;
 
   int exitCode = 0;
   try {
-    exitCode = RunWizardProgram(app);
+    exitCode = wizard::RunWizardProgram(app);
   } catch (const std::exception& error) {
     ShowMessageBox(0, error.what(), Application().Title, MB_OK | MB_ICONERROR);
   }

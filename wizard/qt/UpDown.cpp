@@ -2,6 +2,8 @@
 
 #include <QToolButton>
 
+namespace wizard {
+
 namespace {
 
 QToolButton* MakeArrow(QWidget* parent, Qt::ArrowType arrow) {
@@ -38,3 +40,5 @@ void TUpDown::resizeEvent(QResizeEvent* /*event*/) {
   up_->setGeometry(0, 0, width(), half);
   down_->setGeometry(0, half, width(), height() - half);
 }
+
+}  // namespace wizard

@@ -10,6 +10,8 @@
 
 class QToolButton;
 
+namespace wizard {
+
 class TUpDown : public QWidget {
  public:
   explicit TUpDown(QWidget* parent = nullptr);
@@ -36,3 +38,5 @@ class TUpDown : public QWidget {
   QToolButton* up_;
   QToolButton* down_;
 };
+
+}  // namespace wizard

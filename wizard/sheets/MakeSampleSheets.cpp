@@ -18,6 +18,7 @@
 #include "classlib/qt/JapaneseFonts.h"
 #include "wizard/core/SampleSheet.h"
 
+namespace wizard {
 namespace {
 
 // The 16 standard colours, in the usual palette order.
@@ -171,6 +172,7 @@ bool WriteBitmap(const QImage& image, const std::string& path) {
 }
 
 }  // namespace
+}  // namespace wizard
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -180,9 +182,10 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
   InstallJapaneseFontSubstitutes();
+  using wizard::SheetAxis;
   for (SheetAxis axis : {SheetAxis::kX, SheetAxis::kY}) {
-    const std::string path = std::string(argv[1]) + "/" + SheetResourceName(axis) + ".bmp";
-    if (!WriteBitmap(DrawSheet(axis), path)) {
+    const std::string path = std::string(argv[1]) + "/" + wizard::SheetResourceName(axis) + ".bmp";
+    if (!wizard::WriteBitmap(wizard::DrawSheet(axis), path)) {
       std::fprintf(stderr, "%s: could not write %s\n", argv[0], path.c_str());
       return 1;
     }
