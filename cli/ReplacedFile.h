@@ -1,6 +1,7 @@
 // A file that qzutil writes for the person who runs it (an expanded package, a job of a dry run):
 // it replaces its target whole or not at all (platform::FileReplacement), keeps the first
-// failure's number for the message, and gets the mode a new file gets (0666 less the umask).
+// failure's number for the message, and gets the mode a new file gets (0666 less the umask),
+// read without changing the umask.
 #pragma once
 
 #include <cstddef>
