@@ -1,44 +1,50 @@
-// The person at KESTRUP's boxes during qzutil download: the confirmation is answered with the
-// memory choice of the command line, the settings-memory notice with OK, a fitness warning with
-// OK only when --force was given; every other box (the outcome, the restart instructions) is
-// answered OK. Every box is kept, so the command can report what the window would have said.
+// The person at KESTRUP's download session during qzutil download: the confirmation is answered
+// with the memory choice of the command line, the settings-memory notice with OK, a fitness
+// warning with OK only when --force was given; the progress is drawn on the terminal
+// (TerminalProgress). What the session tells (its outcome, the restart instructions, why it
+// stopped) comes back in its outcome, which the command reports.
 #pragma once
 
+#include <cstdio>
 #include <string>
-#include <vector>
+#include <utility>
 
-#include "classlib/MessageBox.h"
-#include "platform/ServiceSlot.h"
-#include "updater/core/MessageDialog.h"
+#include "cli/TerminalDispatcher.h"
+#include "updater/core/DownloadSession.h"
 
 namespace cli {
 
-class DownloadAnswers : public updater::TMessageDialog, public TMessageBoxHost {
+class DownloadAnswers : public updater::TDownloadPrompts {
  public:
-  // Installs itself as the program's message box dialog and message box host while it lives.
-  DownloadAnswers(bool initializeMemory, bool force);
-  ~DownloadAnswers() override;
+  DownloadAnswers(bool initializeMemory, bool force, TerminalDispatcher& dispatcher,
+                  std::FILE* progressStream);
 
-  // The boxes shown since the last Reset, in order (texts in code page 932).
-  const std::vector<MessageBoxRequest>& Boxes() const { return boxes_; }
-  // The fitness warning that was refused, empty when none was.
-  const std::string& RefusedWarning() const { return refusedWarning_; }
-  void Reset();
+  // The queue the next download goes to (code page 932), shown with its progress.
+  void SetLabel(const std::string& cp932) { label_ = cp932; }
+  // Downloads write their job to this file instead of a printer (a dry run).
+  void SetDryRunTarget(std::string targetHost) { dryRunTarget_ = std::move(targetHost); }
+  // Why the last dry run could not write its file (errno), 0 when it could.
+  int DryRunError() const { return dryRunError_; }
 
-  // --- TMessageDialog: the confirmation ---
-  int ShowMessageBox(uintptr_t owner, const std::string& text, int helpTopic, int iconFlag,
-                     bool checked, const std::string& checkText) override;
-  bool CheckBoxChecked() const override { return initializeMemory_; }
-
-  // --- TMessageBoxHost ---
-  int Show(const MessageBoxRequest& request) override;
+  void NoPackage(const std::string&) override {}
+  bool Confirm(const std::string&, int, const std::string&, bool& initializeMemory) override;
+  bool MemoryNotice(const std::string&, uint16_t) override { return true; }
+  void BeginWait() override {}
+  void EndWait() override {}
+  void NoPrinter(const std::string&) override {}
+  bool FitnessWarning(const updater::TDownloadWarning&) override { return force_; }
+  void ShowProgress(updater::TDownloadHost& download) override;
+  void ShowOutcome(const updater::TResultMessage&) override {}
+  void ShowRestartInstructions(const std::string&, uint16_t) override {}
 
  private:
-  bool initializeMemory_;
-  bool force_;
-  std::vector<MessageBoxRequest> boxes_;
-  std::string refusedWarning_;
-  const platform::ScopedServiceReplacement<TMessageBoxHost> installed_;
+  const bool initializeMemory_;
+  const bool force_;
+  TerminalDispatcher& dispatcher_;
+  std::FILE* progressStream_;
+  std::string label_;
+  std::string dryRunTarget_;
+  int dryRunError_ = 0;
 };
 
 }  // namespace cli

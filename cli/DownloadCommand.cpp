@@ -1,14 +1,16 @@
 // qzutil download FILE --printer QUEUE ...: KESTRUP's open and download command, run by the
 // window's own logic with no window. The package is opened as the window opens it (its printer
-// lines and icons registered), the queue is selected in the printer list, and the download
-// command runs with its boxes answered from the command line (DownloadAnswers) and its progress
-// dialog on the terminal (TerminalProgress): so the wrap follows the printer's command flag,
-// KESTRUP.INI's EnableCommand and the package's, the memory choice defaults to initialise, the
-// worker and its job bytes are the window's, and a download without error gets its DownLoad.log
-// entry. Several --printer options run one after another, each with its own result.
+// lines and icons registered), the queue is selected in the printer list, and KESTRUP's download
+// session runs for that row with its prompts answered from the command line (DownloadAnswers)
+// and its progress drawn on the terminal (TerminalProgress): so the wrap follows the printer's
+// command flag, KESTRUP.INI's EnableCommand and the package's, the memory choice defaults to
+// initialise, the worker and its job bytes are the window's, and a download without error gets
+// its DownLoad.log entry. Several --printer options run one after another, each with its own
+// result.
 //
-// --dry-run OUT puts a spooler in place that writes the job to OUT instead of a printer's port
-// (DryRunSpooler) and prints what the job holds; it writes no log entry.
+// --dry-run OUT writes the job the download would send to OUT instead of a printer (DryRunJob),
+// at once, and prints what the job holds; it says nothing about a printer and writes no log
+// entry.
 //
 // Chosen here: the fitness warnings and the notice of a file that is not a firmware package
 // refuse the download unless --force is given, whatever KESTRUP.INI's "ShowMessage" says: a
@@ -21,17 +23,17 @@
 
 #include "cli/Command.h"
 #include "cli/DownloadAnswers.h"
-#include "cli/DryRunSpooler.h"
 #include "cli/ExitStatus.h"
 #include "cli/HeadlessKestrup.h"
 #include "cli/Interrupt.h"
 #include "cli/PackageData.h"
 #include "cli/PackageOpening.h"
 #include "cli/TerminalDispatcher.h"
-#include "cli/TerminalProgress.h"
 #include "cli/TerminalText.h"
 #include "platform/HostFile.h"
 #include "updater/core/DownloadCommand.h"
+#include "updater/core/DownloadJob.h"
+#include "updater/core/DownloadSession.h"
 
 using namespace updater;
 
@@ -47,10 +49,6 @@ constexpr OptionSpec kOptions[] = {
     {"dry-run", "OUT", false, "write the job to OUT instead of the printer, and summarise it"},
     kJsonOption,
 };
-
-constexpr size_t kPrologueSize = 52;
-constexpr size_t kLengthCommandSize = 11;
-constexpr size_t kClosingCommandSize = 7;
 
 // Each line of a message two blanks in.
 std::string Indented(const std::string& text) {
@@ -94,18 +92,20 @@ std::optional<JobPieces> ReadJobPieces(const std::string& targetHost, bool wrapp
   const platform::HostFile file = platform::OpenForReading(targetHost);
   uint64_t size = 0;
   if (!file.Valid() || !platform::FileSize(file.Get(), &size)) return std::nullopt;
-  const size_t commands = wrapped ? kPrologueSize + kLengthCommandSize + kClosingCommandSize : 0;
+  const size_t commands =
+      wrapped ? kJobPrologueSize + kJobLengthCommandSize + kJobClosingCommandSize : 0;
   if (size < commands) return std::nullopt;
   JobPieces pieces;
   pieces.size = size;
   pieces.wrapped = wrapped;
   pieces.dataSize = pieces.size - commands;
   if (wrapped) {
-    pieces.prologue = ReadPart(file.Get(), 0, kPrologueSize);
-    pieces.lengthCommand = ReadPart(file.Get(), kPrologueSize, kLengthCommandSize);
-    pieces.closingCommand = ReadPart(file.Get(), size - kClosingCommandSize, kClosingCommandSize);
+    pieces.prologue = ReadPart(file.Get(), 0, kJobPrologueSize);
+    pieces.lengthCommand = ReadPart(file.Get(), kJobPrologueSize, kJobLengthCommandSize);
+    pieces.closingCommand =
+        ReadPart(file.Get(), size - kJobClosingCommandSize, kJobClosingCommandSize);
   }
-  const uint64_t dataOffset = wrapped ? kPrologueSize + kLengthCommandSize : 0;
+  const uint64_t dataOffset = wrapped ? kJobPrologueSize + kJobLengthCommandSize : 0;
   std::optional<std::string> sha256 = Sha256OfFile(targetHost, dataOffset, pieces.dataSize);
   if (!sha256) return std::nullopt;
   pieces.dataSha256 = std::move(*sha256);
@@ -159,14 +159,15 @@ class Download {
   explicit Download(const Invocation& invocation)
       : invocation_(invocation),
         out_(invocation.Out()),
-        answers_(!invocation.Has("keep-memory"), invocation.Has("force")),
-        host_(kestrup_.Window()),
-        progress_(host_, dispatcher_, out_.ErrorStream()) {}
+        answers_(!invocation.Has("keep-memory"), invocation.Has("force"), dispatcher_,
+                 out_.ErrorStream()) {}
 
   int Run();
 
  private:
   Result DownloadTo(const std::string& argument);
+  TDownloadOutcome RunSession(const TListItem& row);
+  Result DryRunResult(Result result, const TDownloadOutcome& outcome);
   void Report(const std::string& package, const std::vector<Result>& results, int packageExit);
   void ReportText(const Result& result);
   JsonValue ResultJson(const Result& result);
@@ -176,28 +177,22 @@ class Download {
   TerminalDispatcher dispatcher_;
   DownloadAnswers answers_;
   HeadlessKestrup kestrup_;
-  TMainWindowDownloadHost host_;
-  TerminalProgress progress_;
-  std::unique_ptr<DryRunSpooler> dryRun_;
+  bool dryRun_ = false;
   std::string dryRunTarget_;
 };
 
 int Download::Run() {
-  HeadlessMainWindow& window = kestrup_.Window();
-  // The command line speaks for the person: every box reaches the answers (see above).
-  MessagesEnabled = 1;
+  TfrmMain& window = kestrup_.Window();
   if (invocation_.Has("bare")) window.CommandEnabled = 0;
   const std::string& package = invocation_.Arguments()[0];
   ExitStatus exit;
   std::vector<Result> results;
   const int opened = OpenPackage(kestrup_, package, invocation_.Has("force"), out_);
   if (opened == kExitSuccess) {
-    std::optional<platform::ScopedServiceReplacement<platform::Spooler>> replacement;
     if (invocation_.Has("dry-run")) {
+      dryRun_ = true;
       dryRunTarget_ = invocation_.Value("dry-run");
-      dryRun_ = std::make_unique<DryRunSpooler>(platform::spooler(), dryRunTarget_);
-      replacement.emplace(platform::SpoolerSlot(), *dryRun_);
-      window.DryRun = true;
+      answers_.SetDryRunTarget(dryRunTarget_);
     }
     for (const std::string& printer : invocation_.Values("printer")) {
       results.push_back(DownloadTo(printer));
@@ -210,7 +205,7 @@ int Download::Run() {
 }
 
 Result Download::DownloadTo(const std::string& argument) {
-  HeadlessMainWindow& window = kestrup_.Window();
+  TfrmMain& window = kestrup_.Window();
   Result result;
   result.argument = argument;
   if (Interrupted()) {
@@ -230,42 +225,64 @@ Result Download::DownloadTo(const std::string& argument) {
   }
   window.lstvwPrinters.Select(row);
   result.queue = window.lstvwPrinters.Item(row).Caption;
-  answers_.Reset();
-  progress_.Reset();
-  progress_.SetLabel(result.queue);
-  window.ExecDownload();
-  if (!answers_.RefusedWarning().empty()) {
+  const TDownloadOutcome outcome = RunSession(window.lstvwPrinters.Item(row));
+  if (outcome.Stage == TDownloadStage::WarningRefused) {
     result.exit = kExitWarningRefused;
-    result.message = answers_.RefusedWarning();
+    result.message = outcome.Text(TDownloadMessage::Warning);
     out_.Error(TerminalText(result.queue, true) + ": " + TerminalText(result.message) +
                "\n(refused: give --force to download all the same)");
     return result;
   }
-  if (!progress_.Shown()) {
-    // The command ended before the download; its last box says why.
+  if (!outcome.Downloaded()) {
+    // The session ended before the download; its last message says why.
     result.exit = kExitOtherStatus;
-    result.message = answers_.Boxes().empty() ? std::string() : answers_.Boxes().back().text;
+    result.message = outcome.Messages.empty() ? std::string() : outcome.Messages.back().Text;
     out_.Error(TerminalText(result.queue, true) + ": " + TerminalText(result.message));
     return result;
   }
-  const uint16_t status = window.DownloadStatus;
+  if (dryRun_) return DryRunResult(std::move(result), outcome);
+  const uint16_t status = outcome.Status;
+  if (status == kStatusSuccess) window.WriteDownloadLog();
   result.status = status;
   result.exit = ExitStatusOfDownload(status);
-  result.message = ResultMessage(status).Text;
-  if (!answers_.Boxes().empty()) result.instructions = answers_.Boxes().back().text;
-  result.wrapped = window.PrinterTakesCommand != 0 && window.CommandEnabled != 0 &&
-                   window.Document && window.Document->EnableCommand != 0;
-  result.initializeMemory = window.InitializeMemory != 0;
-  if (dryRun_ && status == kStatusSuccess) {
-    result.job = ReadJobPieces(dryRunTarget_, result.wrapped);
-    if (!result.job) result.exit = kExitOutputNotWritten;
-  }
-  if (dryRun_ && dryRun_->TargetError() != 0) {
-    result.exit = kExitOutputNotWritten;
-    out_.Error(TerminalHostText(invocation_.Value("dry-run")) + ": " +
-               std::strerror(dryRun_->TargetError()));
-  }
+  result.message = outcome.Text(TDownloadMessage::Outcome);
+  result.instructions = outcome.Text(TDownloadMessage::Restart);
+  result.wrapped = outcome.Wrapped;
+  result.initializeMemory = outcome.InitializeMemory;
   return result;
+}
+
+// A dry run tells what it wrote and nothing about a printer: no outcome of a download, no
+// restart instructions, no log entry; a file it could not write is its only error.
+Result Download::DryRunResult(Result result, const TDownloadOutcome& outcome) {
+  if (const int error = answers_.DryRunError(); error != 0) {
+    result.exit = kExitOutputNotWritten;
+    out_.Error(TerminalHostText(invocation_.Value("dry-run")) + ": " + std::strerror(error));
+    return result;
+  }
+  result.status = outcome.Status;
+  result.exit = ExitStatusOfDownload(outcome.Status);
+  result.wrapped = outcome.Wrapped;
+  result.initializeMemory = outcome.InitializeMemory;
+  if (outcome.Status != kStatusSuccess) {
+    result.message = outcome.Text(TDownloadMessage::Outcome);
+    return result;
+  }
+  result.job = ReadJobPieces(dryRunTarget_, result.wrapped);
+  if (!result.job) result.exit = kExitOutputNotWritten;
+  return result;
+}
+
+TDownloadOutcome Download::RunSession(const TListItem& row) {
+  TfrmMain& window = kestrup_.Window();
+  answers_.SetLabel(row.Caption);
+  const TChosenRow target(window, row);
+  TDownloadSettings settings;
+  settings.HasPackage = !window.edtFileName.empty();
+  settings.CommandEnabled = window.CommandEnabled != 0;
+  settings.InitializeMemory = window.InitializeMemory != 0;
+  TDownloadSession session(answers_, target, *window.Document, settings);
+  return session.Run();
 }
 
 JsonValue Download::ResultJson(const Result& result) {
@@ -279,7 +296,8 @@ JsonValue Download::ResultJson(const Result& result) {
   if (result.status) {
     value.Set("wrapped", JsonValue::Bool(result.wrapped))
         .Set("initializeMemory", JsonValue::Bool(result.initializeMemory))
-        .Set("instructions", JsonValue::Cp932(result.instructions));
+        .Set("instructions",
+             result.instructions.empty() ? JsonValue() : JsonValue::Cp932(result.instructions));
   }
   if (dryRun_) {
     value.Set("dryRun",
@@ -290,11 +308,11 @@ JsonValue Download::ResultJson(const Result& result) {
 
 void Download::ReportText(const Result& result) {
   if (!result.status) return;  // said on standard error already
-  const std::string name = TerminalText(result.queue, true);
-  out_.Line(name + ": status " + std::to_string(*result.status) + ": " +
+  if (result.job) return PrintPieces(out_, *result.job, invocation_.Value("dry-run"));
+  const std::string name = dryRun_ ? std::string() : TerminalText(result.queue, true) + ": ";
+  out_.Line(name + "status " + std::to_string(*result.status) + ": " +
             TerminalText(result.message));
   if (!result.instructions.empty()) out_.Line(Indented(TerminalText(result.instructions)));
-  if (result.job) PrintPieces(out_, *result.job, invocation_.Value("dry-run"));
 }
 
 void Download::Report(const std::string& package, const std::vector<Result>& results,

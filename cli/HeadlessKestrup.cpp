@@ -35,7 +35,7 @@ int HeadlessMainView::AddIconFile(const std::string& hostPath) {
   return HasImageSignature(hostPath) ? count_++ : -1;
 }
 
-HeadlessKestrup::HeadlessKestrup() : window_(view_, view_) {
+HeadlessKestrup::HeadlessKestrup() : window_(view_, view_, {}) {
   Application().Title = UpdaterTitle();
   window_.FormCreate();
 }

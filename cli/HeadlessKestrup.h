@@ -47,17 +47,6 @@ class HeadlessMainView : public updater::TMainWindowView, public updater::TImage
   int count_ = 0;
 };
 
-// TfrmMain with a dry run's switch: a run whose job went to a file writes no log entry.
-class HeadlessMainWindow : public updater::TfrmMain {
- public:
-  HeadlessMainWindow(updater::TMainWindowView& view, updater::TImageList& icons)
-      : updater::TfrmMain(view, icons, {}) {}
-  void WriteDownloadLog() override {
-    if (!DryRun) updater::TfrmMain::WriteDownloadLog();
-  }
-  bool DryRun = false;
-};
-
 class HeadlessKestrup {
  public:
   // Made and created: the printer list holds every queue.
@@ -66,14 +55,14 @@ class HeadlessKestrup {
   HeadlessKestrup(const HeadlessKestrup&) = delete;
   HeadlessKestrup& operator=(const HeadlessKestrup&) = delete;
 
-  HeadlessMainWindow& Window() { return window_; }
+  updater::TfrmMain& Window() { return window_; }
   // The row of a queue (code page 932): the name as given, else the one name that matches it
   // without regard to case, as the spooler matches names; -1 when there is none.
   int FindRow(const std::string& queue) const;
 
  private:
   HeadlessMainView view_;
-  HeadlessMainWindow window_;
+  updater::TfrmMain window_;
 };
 
 // Port kinds by name, for results: "parallel", "other", "several".

@@ -8,13 +8,13 @@
 #include "cli/Sha256.h"
 #include "platform/HostFile.h"
 #include "platform/SystemRoot.h"
+#include "updater/core/DownloadJob.h"
 
 using namespace updater;
 
 namespace cli {
 namespace {
 
-constexpr char kEndOfDescriptor = 0x1A;
 constexpr size_t kBufferSize = 1 << 20;
 
 // Reads exactly `size` bytes from `offset` on, handing each piece on; false on a short read.
@@ -41,19 +41,8 @@ std::optional<DataPart> PackageData(const TMyDocumentFile& document) {
   uint64_t total = 0;
   if (!file.Valid() || !platform::FileSize(file.Get(), &total)) return std::nullopt;
   if (document.DataHasDescriptor == 0) return DataPart{0, total};
-  // The bytes up to and including the first 0x1A are the descriptor; without one, all of them.
   uint64_t skipped = 0;
-  bool found = false;
-  const bool read = ReadRange(file.Get(), 0, total, [&](const char* data, size_t size) {
-    if (const void* mark = std::memchr(data, kEndOfDescriptor, size)) {
-      skipped += static_cast<uint64_t>(static_cast<const char*>(mark) - data) + 1;
-      found = true;
-      return false;
-    }
-    skipped += size;
-    return true;
-  });
-  if (!read && !found) return std::nullopt;
+  if (!DescriptorLength(file.Get(), &skipped)) return std::nullopt;
   return DataPart{skipped, total - skipped};
 }
 

@@ -10,11 +10,31 @@
 #include "cli/Interrupt.h"
 #include "cli/TerminalText.h"
 #include "platform/HostFile.h"
+#include "platform/lz/Lz.h"
 #include "updater/core/FirmwarePackage.h"
 
 using namespace updater;
 
 namespace cli {
+namespace {
+
+// What a failed expansion found, for the person who has to replace the package.
+std::string ExpansionReason(int error) {
+  switch (error) {
+    case platform::kLzErrorRead:
+      return " (the compressed data ends early or cannot be read)";
+    case platform::kLzErrorBadValue:
+      return " (the compressed data ends early or runs past the length its header states)";
+    case platform::kLzErrorUnknownAlg:
+      return " (the data is compressed in a mode this program cannot expand)";
+    case platform::kLzErrorWrite:
+      return " (the expanded data cannot be written to the temporary folder)";
+    default:
+      return std::string();
+  }
+}
+
+}  // namespace
 
 std::string UnreadableReason(const std::string& path) {
   if (path.empty()) return "no file named";
@@ -43,7 +63,8 @@ int OpenPackage(HeadlessKestrup& kestrup, const std::string& path, bool force, c
   if (status == kStatusSuccess) return kExitSuccess;
   const std::string message = TerminalText(ResultMessage(status).Text);
   if (status != kStatusNotFirmware) {
-    out.Error(TerminalHostText(path) + ": status " + std::to_string(status) + ": " + message);
+    out.Error(TerminalHostText(path) + ": status " + std::to_string(status) + ": " + message +
+              ExpansionReason(window.Document->ExpansionError));
     return ExitStatusOfDownload(status);
   }
   if (!force) {

@@ -1,6 +1,7 @@
 // A file that qzutil writes for the person who runs it (an expanded package, a job of a dry run):
 // it replaces its target whole or not at all (platform::FileReplacement), keeps the first
-// failure's number for the message, and gets the mode a new file gets (0666 less the umask).
+// failure's number for the message, and gets the mode a new file gets (0666 less the umask),
+// read without changing the umask.
 #pragma once
 
 #include <cstddef>
@@ -19,6 +20,8 @@ class ReplacedFile {
 
   // Writes the bytes; false with error() set on a failure.
   bool Write(const void* data, size_t size);
+  // The new file's descriptor, for a writer that takes one; invalid when error() is set.
+  int Descriptor() const { return file_.Get(); }
   // Puts the file in place of the target; false with error() set on a failure, and then the
   // target is as it was.
   bool Commit();

@@ -20,13 +20,7 @@ TerminalProgress::TerminalProgress(TDownloadHost& host, TerminalDispatcher& disp
     : dispatcher_(dispatcher),
       stream_(stream),
       terminal_(::isatty(::fileno(stream)) == 1),
-      behaviour_(*this, host) {
-  frmPrntView = this;
-}
-
-TerminalProgress::~TerminalProgress() {
-  if (frmPrntView == this) frmPrntView = nullptr;
-}
+      behaviour_(*this, host) {}
 
 void TerminalProgress::SetProgressPosition(int position) {
   position_ = position;
@@ -39,11 +33,10 @@ void TerminalProgress::SetProgressRange(int minimum, int maximum, int) {
 }
 
 void TerminalProgress::SetActionText(const std::string& text) {
+  if (showing_ && !behaviour_.WorkerRunning()) return;  // the dialog's end text
   if (text == action_) return;
   action_ = text;
   lastTenth_ = -1;
-  if (barDrawn_) std::fputc('\n', stream_);
-  barDrawn_ = false;
   Draw();
 }
 
@@ -52,7 +45,7 @@ void TerminalProgress::Draw() {
   const int percent = (position_ - minimum_) * 100 / (maximum_ - minimum_);
   if (terminal_) {
     const int filled = percent * kBarWidth / 100;
-    std::fprintf(stream_, "\r%s: %s [%s%s] %3d%%", TerminalText(label_, true).c_str(),
+    std::fprintf(stream_, "\r%s: %s [%s%s] %3d%%\x1B[K", TerminalText(label_, true).c_str(),
                  TerminalText(action_, true).c_str(), std::string(filled, '#').c_str(),
                  std::string(kBarWidth - filled, '.').c_str(), percent);
     barDrawn_ = true;
@@ -65,13 +58,14 @@ void TerminalProgress::Draw() {
 }
 
 void TerminalProgress::ShowModal() {
-  shown_ = true;
   closed_ = false;
+  showing_ = false;
   action_.clear();
   {
     const InterruptsHeldBack heldBack;
     behaviour_.FormShow();
   }
+  showing_ = true;
   bool abortPressed = false;
   while (!closed_ && behaviour_.WorkerRunning()) {
     dispatcher_.Serve(kLookAgain);
@@ -81,7 +75,7 @@ void TerminalProgress::ShowModal() {
     }
   }
   behaviour_.WaitForWorker();
-  if (barDrawn_) std::fputc('\n', stream_);
+  if (barDrawn_) std::fputs("\r\x1B[K", stream_);
   barDrawn_ = false;
   std::fflush(stream_);
 }

@@ -32,7 +32,6 @@ bool Listed(const CupsQueue& queue, uint32_t flags) {
          ((flags & kPrinterEnumDefault) != 0 && queue.isDefault);
 }
 
-// Hands records to a caller's buffer of `bufferSize` bytes as the original does.
 }  // namespace
 
 CupsSpooler::CupsSpooler(Spooler& store) : store_(store) {}

@@ -5,6 +5,10 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -13,6 +17,7 @@
 #include "platform/Profile.h"
 #include "tests/cli/QzutilProcess.h"
 #include "tests/support/DownloadJobs.h"
+#include "tests/support/Mscompress.h"
 #include "tests/support/TempRoot.h"
 #include "tests/support/TestPrinters.h"
 
@@ -30,12 +35,52 @@ const std::string kGenericDriver = "ORVELLA Printer Driver";
 
 // Exit statuses (cli/ExitStatus.h).
 constexpr int kExitPackageNotOpened = 3;
+constexpr int kExitTemporaryFile = 4;
 constexpr int kExitTooLarge = 6;
 constexpr int kExitNotFirmware = 10;
 constexpr int kExitAborted = 11;
 constexpr int kExitUnknownPrinter = 13;
 constexpr int kExitWarningRefused = 14;
 constexpr int kExitOutputNotWritten = 15;
+
+const std::string kFinished = "ダウンロードが終了しました";
+const std::string kPhases[] = {"初期化中", "スプーラに送信中", "ダウンロード中", kFinished};
+
+// The lines a terminal shows after `bytes`: a carriage return goes back to the line's start,
+// ESC [ K erases to its end, a newline starts the next line. Empty lines are left out.
+std::vector<std::string> Screen(const std::string& bytes) {
+  std::vector<std::string> lines(1);
+  size_t column = 0;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    std::string& line = lines.back();
+    if (bytes.compare(i, 3, "\x1B[K") == 0) {
+      line.resize(std::min(column, line.size()));
+      i += 2;
+    } else if (bytes[i] == '\r') {
+      column = 0;
+    } else if (bytes[i] == '\n') {
+      lines.emplace_back();
+      column = 0;
+    } else {
+      if (column < line.size())
+        line[column] = bytes[i];
+      else
+        line.push_back(bytes[i]);
+      ++column;
+    }
+  }
+  std::erase_if(lines, [](const std::string& line) { return line.empty(); });
+  return lines;
+}
+
+bool ShowsAPhase(const std::vector<std::string>& screen) {
+  for (const std::string& line : screen) {
+    for (const std::string& phase : kPhases) {
+      if (line.find(phase) != std::string::npos) return true;
+    }
+  }
+  return false;
+}
 
 class DownloadTest : public ::testing::Test {
  protected:
@@ -291,13 +336,72 @@ TEST_F(DownloadTest, DataTooLongForTheLengthCommandIsRefusedBeforeAnythingIsSent
   EXPECT_TRUE(TempFiles().empty());
 }
 
+TEST_F(DownloadTest, ADryRunSaysWhatItWroteAndNothingAboutAPrinter) {
+  const std::string job = root_.File("job.bin");
+  const auto result = RunQzutil({"download", Package(data_), "--printer", "QZ", "--dry-run", job});
+  ASSERT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_TRUE(ReadFile(job) == DownloadJob(data_, true, true));
+  EXPECT_EQ(result.out.rfind("  dry run:         5070 bytes written to " + job + "\n", 0), 0u)
+      << result.out;
+  EXPECT_EQ(result.out.find(kFinished), std::string::npos) << result.out;
+  EXPECT_EQ(result.out.find("QZ:"), std::string::npos) << result.out;
+  EXPECT_EQ(result.out.find("ｽﾃｰﾀｽｼｰﾄ"), std::string::npos) << result.out;
+  // No worker ran: nothing was spooled, so no phase of a download was shown.
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(PortOutput("LPT1:"), "");
+
+  const auto json =
+      RunQzutil({"download", Package(data_), "--printer", "QZ", "--dry-run", job, "--json"});
+  const auto first = json::parse(json.out)["results"][0];
+  EXPECT_TRUE(first["message"].is_null());
+  EXPECT_TRUE(first["instructions"].is_null());
+  EXPECT_EQ(first["dryRun"]["size"], 5070);
+}
+
 TEST_F(DownloadTest, ADryRunThatCannotWriteItsFileFails) {
   const auto result = RunQzutil(
       {"download", Package(data_), "--printer", "QZ", "--dry-run", root_.File("no/such/job.bin")});
   EXPECT_EQ(result.exitStatus, kExitOutputNotWritten);
-  EXPECT_NE(result.err.find("No such file or directory"), std::string::npos) << result.err;
+  EXPECT_EQ(result.err,
+            "qzutil: " + root_.File("no/such/job.bin") + ": No such file or directory\n");
+  // Nothing of a failed download: no status line, no power-cycle instructions.
+  EXPECT_EQ(result.out, "");
   EXPECT_EQ(PortOutput("LPT1:"), "");
   EXPECT_FALSE(testsupport::FileExists(root_.File("PROGRAMS/KESTRUP/DownLoad.log")));
+}
+
+TEST_F(DownloadTest, TheTerminalEndsWithTheOutcomeNeverAStalePhase) {
+  testsupport::QzutilProcess success({"download", Package(data_), "--printer", "QZ"}, {}, true);
+  const auto sent = success.Finish();
+  ASSERT_EQ(sent.exitStatus, 0) << sent.err;
+  EXPECT_FALSE(ShowsAPhase(Screen(sent.err))) << sent.err;
+  EXPECT_EQ(Screen(sent.out).front(), "QZ: status 0: ダウンロードが終了しました。");
+
+  // Phase and bar are one state: a new phase replaces the line of the one before.
+  testsupport::QzutilProcess aborted({"download", Package(data_), "--printer", "QZ"}, {}, true);
+  ASSERT_TRUE(aborted.WaitForError("ダウンロード中", std::chrono::seconds(30)));
+  aborted.Signal(SIGINT);
+  const auto result = aborted.Finish();
+  EXPECT_EQ(result.exitStatus, kExitAborted);
+  EXPECT_FALSE(ShowsAPhase(Screen(result.err))) << result.err;
+  EXPECT_EQ(result.err.find(kFinished), std::string::npos) << result.err;
+  EXPECT_EQ(Screen(result.out).front(), "QZ: status 4096: ダウンロードが中断されました。");
+}
+
+TEST_F(DownloadTest, ADamagedPackageKeepsItsStatusAndSaysWhatWasFound) {
+  std::string data;
+  for (int i = 0; i < 20000; ++i) data += std::to_string(i * 7919 % 10007) + ",";
+  const std::string whole = testsupport::WriteCompressed(
+      root_.File("pkg/V300.QZF"),
+      "[KV_DownLoad]\r\nFileFormat=QZF\r\nDownLoadPrinter=" + kModelDriver + "\r\n\x1A" + data);
+  ASSERT_GT(ReadFile(whole).size(), 1000u);
+  ASSERT_EQ(::truncate(whole.c_str(), 1000), 0);
+  const auto result = RunQzutil({"download", whole, "--printer", "QZ"});
+  EXPECT_EQ(result.exitStatus, kExitTemporaryFile);
+  EXPECT_EQ(result.err, "qzutil: " + whole +
+                            ": status 18: 一時ファイルが作成できません。 (the compressed data "
+                            "ends early or runs past the length its header states)\n");
+  EXPECT_EQ(PortOutput("LPT1:"), "");
 }
 
 TEST_F(DownloadTest, CtrlCAbortsTheDownloadAndLeavesNothingBehind) {

@@ -55,6 +55,19 @@ TEST_F(ReplacedFileTest, ACommittedFileTakesTheTargetsPlaceWithTheModeOfANewFile
   EXPECT_EQ(FilesInFolder(), 1u);
 }
 
+TEST_F(ReplacedFileTest, TheModeFollowsTheUmaskInForceWhichStaysAsItWas) {
+  for (const mode_t mask : {mode_t{027}, mode_t{002}, mode_t{077}}) {
+    SCOPED_TRACE(mask);
+    const mode_t before = ::umask(mask);
+    cli::ReplacedFile file(target_);
+    ASSERT_TRUE(file.Write("x", 1));
+    ASSERT_TRUE(file.Commit());
+    EXPECT_EQ(::umask(before), mask);
+    EXPECT_EQ(static_cast<mode_t>(fs::status(target_).permissions() & fs::perms::all),
+              0666 & ~mask);
+  }
+}
+
 TEST_F(ReplacedFileTest, AFileNotCommittedLeavesTheTargetAsItWasAndNothingBesideIt) {
   {
     cli::ReplacedFile file(target_);

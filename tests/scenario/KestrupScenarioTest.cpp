@@ -46,9 +46,12 @@ class KestrupScenarioTest : public QObject {
     QString confirmation;
     QTimer answer;
     QObject::connect(&answer, &QTimer::timeout, [&] {
-      if (DlgMsgBox == nullptr) return;
-      auto* box = dynamic_cast<TDlgMsgBox*>(DlgMsgBox);
-      if (box == nullptr || !box->isVisible()) return;
+      TDlgMsgBox* box = nullptr;
+      for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* shown = dynamic_cast<TDlgMsgBox*>(widget);
+        if (shown != nullptr && shown->isVisible()) box = shown;
+      }
+      if (box == nullptr) return;
       confirmation = box->Label1->text();
       QTest::mouseClick(box->ButtonOk, Qt::LeftButton);
     });

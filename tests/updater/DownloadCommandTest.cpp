@@ -90,6 +90,7 @@ class ExecDownloadTest : public testsupport::MainWindowFixture {
     Select(queue);
     host_ = std::make_unique<TMainWindowDownloadHost>(window);
     form_ = std::make_unique<TfrmPrntView>(*host_);
+    window.SetDownloadDialogs(dialog_, *form_);
     return window;
   }
   void Select(const std::string& queue) {

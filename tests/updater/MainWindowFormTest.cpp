@@ -322,7 +322,7 @@ class Unit1FormTest : public QObject {
     QCOMPARE(boxes_->shown[0].helpContext, 9999u);
     QCOMPARE(PanelText(&form, "pnlFileName"), QString::fromStdString(path));
     QCOMPARE(PanelText(&form, "pnlFileState"), QString());
-    QCOMPARE(MessagesEnabled, 0);
+    QCOMPARE(form.Logic().MessagesEnabled, 0);
   }
 
   void fileStatePanelForUnknownDescriptionOrVersion() {

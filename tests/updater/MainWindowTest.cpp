@@ -92,7 +92,7 @@ TEST_F(MainWindowTest, FirstStartWithoutSettingsFile) {
   ASSERT_FALSE(FileExists(root_.File("WINDOWS/KESTRUP.INI")));
   TfrmMain& window = CreatedWindow();
   EXPECT_EQ(window.Appearance, 1);
-  EXPECT_EQ(MessagesEnabled, 1);
+  EXPECT_EQ(window.MessagesEnabled, 1);
   EXPECT_EQ(window.CommandEnabled, 1);
   EXPECT_EQ(Strings(view_.requests), Strings{});
   EXPECT_EQ(std::vector<int>(view_.columns, view_.columns + kColumnCount),
@@ -149,7 +149,7 @@ TEST_F(MainWindowTest, SettingsSwitchesAndWindowPlace) {
   window.LoadSettings();
   EXPECT_EQ(view_.columns[2], 64);
   EXPECT_EQ(window.ColumnWidths[2], 64);
-  EXPECT_EQ(MessagesEnabled, 0);
+  EXPECT_EQ(window.MessagesEnabled, 0);
   EXPECT_EQ(window.CommandEnabled, 0);
   EXPECT_EQ(window.Appearance, 1);
 }
@@ -160,7 +160,7 @@ TEST_F(MainWindowTest, AutomaticModeIsPostedWhenAppearanceIsZero) {
   EXPECT_EQ(view_.requests, Strings{"post automatic"});
   view_.requests.clear();
   window.RunAutomatic();
-  EXPECT_EQ(MessagesEnabled, 0);
+  EXPECT_EQ(window.MessagesEnabled, 0);
   EXPECT_EQ(view_.requests, (Strings{"hide", "terminate"}));
 }
 
@@ -179,7 +179,7 @@ TEST_F(MainWindowTest, PackageOnTheCommandLineThenSwitchesOff) {
   EXPECT_EQ(window.pnlFileName, path);
   EXPECT_EQ(window.OpenDialogFileName, path);
   EXPECT_EQ(window.pnlFileState, "");
-  EXPECT_EQ(MessagesEnabled, 0);
+  EXPECT_EQ(window.MessagesEnabled, 0);
   EXPECT_EQ(window.CommandEnabled, 0);
   EXPECT_EQ(window.MessageBoxOptional("skipped", MB_OKCANCEL, 0), IDOK);
   EXPECT_EQ(boxes_.shown.size(), 1u);
@@ -224,7 +224,7 @@ TEST_F(MainWindowTest, MessageBoxesAndHelpContexts) {
   TfrmMain& window = CreatedWindow();
   boxes_.Answer(IDCANCEL);
   EXPECT_EQ(window.MessageBoxAlways("text", MB_OKCANCEL | MB_HELP, 1031), IDCANCEL);
-  MessagesEnabled = 0;
+  window.MessagesEnabled = 0;
   EXPECT_EQ(window.MessageBoxAlways("always", MB_OK, 0), IDOK);
   EXPECT_EQ(window.MessageBoxOptional("optional", MB_OK, 0), IDOK);
   ASSERT_EQ(boxes_.shown.size(), 2u);

@@ -1,6 +1,6 @@
 // Stands in for the person at the updater's message box dialog: records every showing and
 // answers from a script (OK, leaving the check box as it was, once the script is used up).
-// Installed as the program's dialog for its lifetime.
+// The test hands it to the window as its message box dialog.
 #pragma once
 
 #include <deque>
@@ -26,9 +26,6 @@ class ScriptedMessageDialog : public TMessageDialog {
     int result = 1;
     std::optional<bool> check;  // the state the person leaves the check box in
   };
-
-  ScriptedMessageDialog() { DlgMsgBox = this; }
-  ~ScriptedMessageDialog() override { DlgMsgBox = nullptr; }
 
   void Script(Answer answer) { answers_.push_back(answer); }
   int ShowMessageBox(uintptr_t, const std::string& text, int helpTopic, int iconFlag, bool checked,

@@ -1,20 +1,18 @@
-// The download command: confirmation with the settings-memory choice, the settings-memory
-// notice, the fitness warnings, the download behind the progress dialog, the outcome, the
-// restart instructions and, after a download without error, the log entry.
+// The window's download command: a download session (DownloadSession.h) whose prompts are the
+// window's message boxes, its message box dialog and its progress dialog, followed, after a
+// download without error, by the log entry.
 //
-// The selected row is looked up anew after every box: the printer list may be rebuilt while a
-// box is open. The message box dialog and the progress dialog are the program's (DlgMsgBox,
-// frmPrntView); the command does nothing without them.
+// The session's choices are the window's state as well (the queue, the memory choice, the
+// status): the progress dialog reads them through the window's download host, and they stay
+// for the next download. The selected row is looked up anew after every box: the printer list
+// may be rebuilt while a box is open. Without its dialogs the window downloads nothing.
 #include "updater/core/DownloadCommand.h"
-
-#include <cstdlib>
-#include <optional>
 
 #include "classlib/MessageBox.h"
 #include "platform/CodePage.h"
+#include "updater/core/DownloadSession.h"
 #include "updater/core/MessageDialog.h"
 #include "updater/core/ProgressDialog.h"
-#include "updater/core/UpdaterStrings.h"
 
 namespace updater {
 
@@ -26,40 +24,69 @@ constexpr uint16_t kStyleMemoryNotice = MB_HELP | MB_ICONINFORMATION | MB_OKCANC
 constexpr uint16_t kStyleWarning = MB_HELP | MB_DEFBUTTON2 | MB_ICONQUESTION | MB_OKCANCEL;
 constexpr uint16_t kStyleRestart = MB_HELP | MB_ICONINFORMATION;
 
-constexpr int kHelpConfirmation = 1031;
 constexpr uint16_t kHelpDriverWarning = 1011;
 constexpr uint16_t kHelpPortWarning = 1012;
-constexpr uint16_t kHelpRestart = 1016;
 constexpr int kIconQuestion = 32;
 constexpr int kConfirmed = 1;
 
 std::string Cp932(const char* utf8) { return platform::Utf8ToCp932(utf8); }
 
-// Sub-item `index` read as an integer (0 when the row has no such sub-item).
-int SubItemInteger(const TListItem& row, size_t index) {
-  return index < row.SubItems.size() ? std::atoi(row.SubItems[index].c_str()) : 0;
-}
+// The window as a session's target and prompts: its printer list, its boxes (the optional ones
+// left out under /NM), its dialogs and its hourglass.
+class TWindowPrompts : public TDownloadTarget, public TDownloadPrompts {
+ public:
+  TWindowPrompts(TfrmMain& window, TMessageDialog& dialog, TProgressDialog& progress)
+      : window_(window), dialog_(dialog), progress_(progress) {}
 
-// How to restart the printer: after a failure, the data lamp; after a download, what the
-// printer does next, by whether it took the download command.
-void ShowRestartInstructions(TfrmMain& window, const TResultMessage& outcome) {
-  static const std::string kAfterFailure = Cp932(
-      "プリンタのデータランプが消灯していることを確認して、プリンタの電源を入れ直してください。");
-  static const std::string kAfterCommand = Cp932(
-      "ﾌﾟﾘﾝﾀのﾊﾞｰｼﾞｮﾝｱｯﾌﾟ処理終了まで、約１分ほどお待ちください。\n"
-      "その後、ｽﾃｰﾀｽｼｰﾄが自動的に印刷されます。\n"
-      "ｽﾃｰﾀｽｼｰﾄの左下を参照して、期待したﾊﾞｰｼﾞｮﾝに変更されていることを確認してください。");
-  static const std::string kAfterBareData = Cp932(
-      "プリンタのパネル表示が、「*2 ﾌﾟﾛｸﾞﾗﾑﾍﾝｺｳ」に戻るのを待って、プリンタの電源を入れ直して"
-      "ください。");
-  if (window.DownloadStatus != kStatusSuccess) {
-    window.MessageBoxOptional(kAfterFailure, kStyleRestart,
-                              static_cast<uint16_t>(outcome.HelpContext));
-  } else {
-    window.MessageBoxOptional(window.PrinterTakesCommand != 0 ? kAfterCommand : kAfterBareData,
-                              kStyleRestart, kHelpRestart);
+  const TListItem* SelectedRow() const override { return window_.lstvwPrinters.Selected(); }
+  std::optional<TDownloadWarning> DownloadWarning(const TListItem& row) const override {
+    return window_.DownloadWarning(row);
   }
-}
+
+  void NoPackage(const std::string& text) override {
+    window_.MessageBoxAlways(text, MB_ICONINFORMATION, 0);
+  }
+  bool Confirm(const std::string& text, int helpContext, const std::string& checkText,
+               bool& initializeMemory) override {
+    if (dialog_.ShowMessageBox(window_.View().WindowHandle(), text, helpContext, kIconQuestion,
+                               initializeMemory, checkText) != kConfirmed) {
+      return false;
+    }
+    initializeMemory = dialog_.CheckBoxChecked();
+    window_.InitializeMemory = initializeMemory ? 1 : 0;
+    return true;
+  }
+  bool MemoryNotice(const std::string& text, uint16_t helpContext) override {
+    return window_.MessageBoxOptional(text, kStyleMemoryNotice, helpContext) == IDOK;
+  }
+  void BeginWait() override { previousCursor_ = window_.SetHourglass(); }
+  void EndWait() override { window_.RestoreCursor(previousCursor_); }
+  void NoPrinter(const std::string& text) override { window_.MessageBoxAlways(text, MB_OK, 0); }
+  bool FitnessWarning(const TDownloadWarning& warning) override {
+    return window_.MessageBoxOptional(warning.Text, kStyleWarning, warning.HelpContext) == IDOK;
+  }
+  void ShowProgress(TDownloadHost& download) override {
+    // The progress dialog's worker reads and writes the download through the window's host.
+    window_.PrinterName = download.PrinterName();
+    window_.PrinterTakesCommand = download.PrinterTakesCommand() ? 1 : 0;
+    progress_.SetProgressPosition(0);
+    progress_.ShowModal();
+    download.SetDownloadStatus(window_.DownloadStatus);
+  }
+  void ShowOutcome(const TResultMessage& outcome) override {
+    window_.MessageBoxOptional(outcome.Text, static_cast<uint16_t>(outcome.IconFlag | MB_HELP),
+                               static_cast<uint16_t>(outcome.HelpContext));
+  }
+  void ShowRestartInstructions(const std::string& text, uint16_t helpContext) override {
+    window_.MessageBoxOptional(text, kStyleRestart, helpContext);
+  }
+
+ private:
+  TfrmMain& window_;
+  TMessageDialog& dialog_;
+  TProgressDialog& progress_;
+  int previousCursor_ = 0;
+};
 
 }  // namespace
 
@@ -88,52 +115,24 @@ const TMyDocumentFile& TMainWindowDownloadHost::Document() const {
   return window_.Document ? *window_.Document : none;
 }
 
+void TfrmMain::SetDownloadDialogs(TMessageDialog& dialog, TProgressDialog& progress) {
+  DlgMsgBox = &dialog;
+  frmPrntView = &progress;
+}
+
 void TfrmMain::ExecDownload() {
-  static const std::string kNoPackage = Cp932("本体制御ソフトウェアファイルを指定してください。");
-  static const std::string kConfirmation = Cp932("ﾊﾞｰｼﾞｮﾝｱｯﾌﾟ開始します。");
-  static const std::string kInitializeChoice = Cp932("ﾌﾟﾘﾝﾀの設定ﾒﾓﾘを初期化する");
-  static const std::string kNoPrinter = Cp932("プリンタを選択してください。");
   if (DlgMsgBox == nullptr || frmPrntView == nullptr) return;
-
-  if (edtFileName.empty()) {
-    MessageBoxAlways(kNoPackage, MB_ICONINFORMATION, 0);
-    return;
-  }
-  const TListItem* row = lstvwPrinters.Selected();
-  PrinterTakesCommand = row != nullptr && SubItemInteger(*row, kSubItemCommandFlag) != 0 ? 1 : 0;
-
-  if (DlgMsgBox->ShowMessageBox(view_.WindowHandle(), kConfirmation, kHelpConfirmation,
-                                kIconQuestion, InitializeMemory != 0,
-                                kInitializeChoice) != kConfirmed) {
-    return;
-  }
-  InitializeMemory = DlgMsgBox->CheckBoxChecked() ? 1 : 0;
-  const int notice = InitializeMemory != 0 ? kStringInitializeMemory : kStringKeepMemory;
-  if (MessageBoxOptional(UpdaterStrings().Load(notice).value_or(""), kStyleMemoryNotice,
-                         static_cast<uint16_t>(notice)) != IDOK) {
-    return;
-  }
-
-  const int previousCursor = SetHourglass();
-  row = lstvwPrinters.Selected();
-  if (row == nullptr) {
-    MessageBoxAlways(kNoPrinter, MB_OK, 0);
-    return;
-  }
-  PrinterName = row->Caption;
-  if (const std::optional<TDownloadWarning> warning = DownloadWarning(*row)) {
-    if (MessageBoxOptional(warning->Text, kStyleWarning, warning->HelpContext) != IDOK) return;
-  }
-
-  frmPrntView->SetProgressPosition(0);
-  RestoreCursor(previousCursor);
-  frmPrntView->ShowModal();
-
-  const TResultMessage outcome = ResultMessage(DownloadStatus);
-  MessageBoxOptional(outcome.Text, static_cast<uint16_t>(outcome.IconFlag | MB_HELP),
-                     static_cast<uint16_t>(outcome.HelpContext));
-  ShowRestartInstructions(*this, outcome);
-  if (DownloadStatus == kStatusSuccess) WriteDownloadLog();
+  static const TMyDocumentFile none("");
+  TWindowPrompts prompts(*this, *DlgMsgBox, *frmPrntView);
+  TDownloadSettings settings;
+  settings.HasPackage = !edtFileName.empty();
+  settings.CommandEnabled = CommandEnabled != 0;
+  settings.InitializeMemory = InitializeMemory != 0;
+  TDownloadSession session(prompts, prompts, Document ? *Document : none, settings);
+  const TDownloadOutcome outcome = session.Run();
+  if (outcome.Stage == TDownloadStage::NoPackage) return;
+  PrinterTakesCommand = outcome.PrinterTakesCommand ? 1 : 0;
+  if (outcome.Downloaded() && outcome.Status == kStatusSuccess) WriteDownloadLog();
 }
 
 }  // namespace updater

@@ -1,5 +1,6 @@
 // The main window as the download worker reads it: the queue, the switches and the package it
-// reads when it starts, and the status it writes at its end (always on the UI thread).
+// reads when it starts, and the status it writes at its end (always on the UI thread). The
+// window's own download command hands these to its progress dialog (see DownloadCommand.cpp).
 #pragma once
 
 #include "updater/core/DownloadWorker.h"

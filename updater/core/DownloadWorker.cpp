@@ -1,9 +1,6 @@
 #include "updater/core/DownloadWorker.h"
 
 #include <algorithm>
-#include <cinttypes>
-#include <cstdio>
-#include <cstring>
 #include <vector>
 
 #include "platform/AbortCheck.h"
@@ -14,6 +11,7 @@
 #include "platform/System.h"
 #include "platform/SystemRoot.h"
 #include "platform/spooler/Spooler.h"
+#include "updater/core/DownloadJob.h"
 
 namespace updater {
 
@@ -24,17 +22,6 @@ constexpr size_t kPieceSize = 65536;  // read from the job file at a time
 static_assert(kPieceSize % kBlockSize == 0);
 constexpr uint32_t kPollMilliseconds = 1000;
 constexpr uint32_t kFirstJobQuerySize = 104;
-constexpr char kEndOfDescriptor = 0x1A;
-
-// The prologue: the job-language entry, the lines that select and enter the printer language,
-// then the command that opens the download.
-constexpr char kPrologue[] =
-    "\x1B\x01@EJL\r\n"
-    "@EJL SE LA = ESC/P\r\n"
-    "@EJL EN LA = ESC/P\r\n"
-    "\x1Bz\xD0\x81";
-constexpr size_t kPrologueSize = sizeof kPrologue - 1;
-static_assert(kPrologueSize == 52);
 
 const std::string& DocumentName() {
   static const std::string name = platform::Utf8ToCp932("ﾌｧｰﾑｳｪｱﾀﾞｳﾝﾛｰﾄﾞﾃﾞｰﾀ");
@@ -70,78 +57,8 @@ class BlockReader {
   bool atEnd_ = false;
 };
 
-// The number of bytes up to and including the first 0x1A; the whole file when it has none.
-bool DescriptorLength(int fd, uint64_t* length) {
-  std::vector<char> buffer(65536);
-  uint64_t offset = 0;
-  for (;;) {
-    const ssize_t n = platform::ReadFull(fd, buffer.data(), buffer.size());
-    if (n < 0) return false;
-    if (const void* mark = std::memchr(buffer.data(), kEndOfDescriptor, static_cast<size_t>(n))) {
-      *length = offset + static_cast<uint64_t>(static_cast<const char*>(mark) - buffer.data()) + 1;
-      return true;
-    }
-    offset += static_cast<uint64_t>(n);
-    if (static_cast<size_t>(n) < buffer.size()) break;
-  }
-  *length = offset;
-  return true;
-}
-
-// The data bytes a job carries: the file less its descriptor when one is skipped.
-bool DataLength(int fd, bool skipDescriptor, uint64_t* count, uint64_t* skipped) {
-  uint64_t size = 0;
-  if (!platform::FileSize(fd, &size)) return false;
-  *skipped = 0;
-  if (skipDescriptor && !DescriptorLength(fd, skipped)) return false;
-  *count = size - *skipped;
-  return true;
-}
-
 int Percentage(uint64_t part, uint64_t total) {
   return total == 0 ? 0 : static_cast<int>(part * 100 / total);
-}
-
-}  // namespace
-
-namespace {
-
-enum class JobFileResult { kWritten, kFailed, kTooLarge };
-
-// BuildJobFile, telling a length that the download command cannot state from other failures;
-// the data file is scanned for its descriptor once.
-JobFileResult WriteJobFile(const std::string& jobFileName, const std::string& dataFileName,
-                           bool skipDescriptor, bool wrap, bool initializeMemory, uint32_t* size) {
-  *size = 0;
-  if (jobFileName.empty() || dataFileName.empty()) return JobFileResult::kFailed;
-  const platform::HostFile data = platform::OpenForReading(platform::HostPath(dataFileName));
-  if (!data.Valid()) return JobFileResult::kFailed;
-  uint64_t count = 0;
-  uint64_t skipped = 0;
-  if (!DataLength(data.Get(), skipDescriptor, &count, &skipped)) return JobFileResult::kFailed;
-  if (wrap && count > kMaxWrappedDataLength) return JobFileResult::kTooLarge;
-  if (!platform::SeekTo(data.Get(), skipped)) return JobFileResult::kFailed;
-  const platform::HostFile job =
-      platform::OpenEmptiedForWriting(platform::HostPath(jobFileName), false);
-  if (!job.Valid()) return JobFileResult::kFailed;
-
-  if (wrap) {
-    char length[16];
-    std::snprintf(length, sizeof length, "Uf%08" PRIu64 "*", count);
-    if (!platform::WriteAll(job.Get(), kPrologue, kPrologueSize) ||
-        !platform::WriteAll(job.Get(), length, 11)) {
-      return JobFileResult::kFailed;
-    }
-  }
-  if (!platform::CopyBytes(data.Get(), job.Get(), count)) return JobFileResult::kFailed;
-  if (wrap) {
-    const char closing[] = {'U', 'g', ',', '1', ',', initializeMemory ? '1' : '0', '*'};
-    if (!platform::WriteAll(job.Get(), closing, sizeof closing)) return JobFileResult::kFailed;
-  }
-  uint64_t written = 0;
-  if (!platform::FileSize(job.Get(), &written) || written == 0) return JobFileResult::kFailed;
-  *size = static_cast<uint32_t>(written);
-  return JobFileResult::kWritten;
 }
 
 }  // namespace
@@ -150,7 +67,7 @@ uint32_t TPrintAbortDlg::BuildJobFile(const std::string& jobFileName,
                                       const std::string& dataFileName, bool skipDescriptor,
                                       bool wrap, bool initializeMemory) {
   uint32_t size = 0;
-  WriteJobFile(jobFileName, dataFileName, skipDescriptor, wrap, initializeMemory, &size);
+  WriteDownloadJob(jobFileName, dataFileName, skipDescriptor, wrap, initializeMemory, &size);
   return size;
 }
 
@@ -169,13 +86,16 @@ void TPrintAbortDlg::Execute() {
   Finish(status, closeDialog);
 }
 
+bool WrapsData(const TDownloadHost& host) {
+  return host.PrinterTakesCommand() && host.CommandEnabled() && host.Document().EnableCommand != 0;
+}
+
 TPrintAbortDlg::Inputs TPrintAbortDlg::ReadInputs() {
   Inputs inputs;
   Synchronize([&] {
     const TMyDocumentFile& document = host_.Document();
     inputs.printerName = host_.PrinterName();
-    inputs.wrap =
-        host_.PrinterTakesCommand() && host_.CommandEnabled() && document.EnableCommand != 0;
+    inputs.wrap = WrapsData(host_);
     inputs.initializeMemory = host_.InitializeMemory();
     inputs.skipDescriptor = document.DataHasDescriptor != 0;
     inputs.dataFileName = document.DataFileName;
@@ -186,13 +106,14 @@ TPrintAbortDlg::Inputs TPrintAbortDlg::ReadInputs() {
 uint16_t TPrintAbortDlg::Download(const Inputs& inputs, const std::string& jobFile,
                                   bool* closeDialog) {
   uint32_t size = 0;
-  switch (WriteJobFile(jobFile, inputs.dataFileName, inputs.skipDescriptor, inputs.wrap,
+  switch (WriteDownloadJob(jobFile, inputs.dataFileName, inputs.skipDescriptor, inputs.wrap,
                        inputs.initializeMemory, &size)) {
     case JobFileResult::kWritten:
       break;
     case JobFileResult::kTooLarge:
       return kStatusTooLarge;
     case JobFileResult::kFailed:
+    case JobFileResult::kNotWritten:
       return kStatusTempFileFailed;
   }
   platform::HostFile job = platform::OpenForReading(platform::HostPath(jobFile));

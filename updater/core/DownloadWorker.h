@@ -31,7 +31,6 @@ namespace updater {
 
 // The data length does not fit the download command.
 inline constexpr uint16_t kStatusTooLarge = 20;
-inline constexpr uint64_t kMaxWrappedDataLength = 99999999;
 
 // The main window as the worker sees it (called on the UI thread only).
 class TDownloadHost {
@@ -44,6 +43,10 @@ class TDownloadHost {
   virtual const TMyDocumentFile& Document() const = 0;
   virtual void SetDownloadStatus(uint16_t status) = 0;
 };
+
+// Whether the download wraps the data in the download command: the printer takes it, and both
+// the switches and the package allow it.
+bool WrapsData(const TDownloadHost& host);
 
 // The progress dialog as the worker sees it (called on the UI thread only).
 class TProgressView {

@@ -67,7 +67,7 @@ TMyDocumentFile::TMyDocumentFile(const std::string& fileName) : FileName(fileNam
 
 TMyDocumentFile::~TMyDocumentFile() { Forget(); }
 
-bool TMyDocumentFile::Expand(const std::string& source, const std::string& target) {
+bool TMyDocumentFile::Expand(const std::string& source, const std::string& target, int* error) {
   const int from = platform::LZOpenFile(source, platform::kOfRead);
   if (from < 0) return false;
   const int to = platform::LZOpenFile(target, platform::kOfCreate);
@@ -78,6 +78,7 @@ bool TMyDocumentFile::Expand(const std::string& source, const std::string& targe
   const long copied = platform::LZCopy(from, to);
   platform::LZClose(from);
   platform::LZClose(to);
+  if (copied < 0 && error != nullptr) *error = static_cast<int>(copied);
   return copied >= 0;
 }
 
@@ -142,6 +143,7 @@ void TMyDocumentFile::Forget() {
   TargetDrivers.Clear();
   PrinterEntries.Clear();
   EnableCommand = 0;
+  ExpansionError = 0;
 }
 
 bool TMyDocumentFile::Load(const std::string& fileName) {
@@ -153,7 +155,7 @@ bool TMyDocumentFile::Load(const std::string& fileName) {
   }
   // The package is opened by its host bytes: "\" and "C:" in its name are the name's own.
   const platform::HostFile package = platform::OpenForReading(fileName);
-  if (!package.Valid() || !Expand(package.SelfPath(), temporaryFile)) {
+  if (!package.Valid() || !Expand(package.SelfPath(), temporaryFile, &ExpansionError)) {
     return Fail(kStatusTempFileFailed, temporaryFile);
   }
 
@@ -164,7 +166,9 @@ bool TMyDocumentFile::Load(const std::string& fileName) {
     DataHasDescriptor = 0;
     const platform::HostFile data = OpenDataFile(dataFile, fileName);
     if (!data.Valid()) return Fail(kStatusDataFileMissing, temporaryFile);
-    if (!Expand(data.SelfPath(), temporaryFile)) return Fail(kStatusTempFileFailed, temporaryFile);
+    if (!Expand(data.SelfPath(), temporaryFile, &ExpansionError)) {
+      return Fail(kStatusTempFileFailed, temporaryFile);
+    }
   }
   DataFileName = temporaryFile;
   TargetDrivers.SetCommaText(printerList);

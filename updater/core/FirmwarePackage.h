@@ -52,8 +52,9 @@ class TMyDocumentFile {
 
   // True when a data file is ready (Status 0 or 64).
   bool Load(const std::string& fileName);
-  // Expands (or copies) source into target; false on any failure.
-  static bool Expand(const std::string& source, const std::string& target);
+  // Expands (or copies) source into target; false on any failure, with the expansion's error
+  // (platform/lz/Lz.h) in `error` when the copy itself failed.
+  static bool Expand(const std::string& source, const std::string& target, int* error = nullptr);
   // Reads one section as name=value lines into `destination`.
   static void ReadPairs(const TIniFile& ini, const std::string& section, TStringList& destination,
                         const std::string& defaultValue);
@@ -67,6 +68,9 @@ class TMyDocumentFile {
   TStringList PrinterEntries;
   uint16_t Status = kStatusOpenFailed;
   int32_t EnableCommand = 0;
+  // Why the expansion failed when Status is kStatusTempFileFailed (a kLzError value of
+  // platform/lz/Lz.h); 0 when it did not run or did not fail.
+  int ExpansionError = 0;
 
  private:
   // Reads the descriptor of the expanded package; false when it is not a firmware package.

@@ -11,9 +11,6 @@
 
 namespace updater {
 
-int32_t MessagesEnabled = 1;
-TfrmMain* frmMain = nullptr;
-
 namespace {
 
 constexpr size_t kCaptionBuffer = 256;
@@ -85,7 +82,6 @@ TCommandLine ReadCommandLine(const std::vector<std::string>& arguments) {
 
 TfrmMain::TfrmMain(TMainWindowView& view, TImageList& icons, std::vector<std::string> arguments)
     : imglstIcons(icons), view_(view), arguments_(std::move(arguments)) {
-  frmMain = this;
   Application().HelpFile = platform::system().GetProgramDirectory(kUpdaterProgram) + kHelpFileName;
   InitializeMemory = 1;
   MessagesEnabled = 1;
@@ -99,9 +95,7 @@ TfrmMain::TfrmMain(TMainWindowView& view, TImageList& icons, std::vector<std::st
   btnExec = Cp932("実行(&E)");
 }
 
-TfrmMain::~TfrmMain() {
-  if (frmMain == this) frmMain = nullptr;
-}
+TfrmMain::~TfrmMain() = default;
 
 void TfrmMain::FormCreate() {
   OpenDialogFilter = UpdaterStrings().Load(kStringOpenFilter, kStringBuffer).value_or("");

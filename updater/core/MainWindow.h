@@ -35,8 +35,8 @@
 
 namespace updater {
 
-// The optional message boxes are shown while this is 1 (setting "ShowMessage", switch /NM).
-extern int32_t MessagesEnabled;
+class TMessageDialog;
+class TProgressDialog;
 
 // What a row's port text names.
 inline constexpr int PortParallel = 1;  // LPT1: to LPT9:
@@ -123,6 +123,9 @@ class TfrmMain {
   int MessageBoxAlways(const std::string& text, uint16_t style, uint16_t helpContext);
 
   // --- the download command (DownloadCommand.cpp) ---
+  // The dialogs the download command shows; the program makes them after the window, since the
+  // progress dialog reads the window's download state. Without them ExecDownload does nothing.
+  void SetDownloadDialogs(TMessageDialog& dialog, TProgressDialog& progress);
   void ExecDownload();
   // The first fitness warning that holds for the row, if any.
   std::optional<TDownloadWarning> DownloadWarning(const TListItem& row) const;
@@ -143,8 +146,7 @@ class TfrmMain {
   void OpenSettingsFile();
   void LoadSettings();
   void SaveSettings();
-  // Virtual so that a run that sends nothing to a printer (qzutil's dry run) writes no entry.
-  virtual void WriteDownloadLog();
+  void WriteDownloadLog();
 
   // --- components ---
   TListView lstvwPrinters;
@@ -171,6 +173,8 @@ class TfrmMain {
   int32_t Appearance = 1;
   int32_t PrinterTakesCommand = 0;
   int32_t InitializeMemory = 1;
+  // The optional message boxes are shown while this is 1 (setting "ShowMessage", switch /NM).
+  int32_t MessagesEnabled = 1;
   std::string PrinterName;
   uint16_t DownloadStatus = kStatusSuccess;
   std::unique_ptr<TMyDocumentFile> Document;
@@ -180,7 +184,6 @@ class TfrmMain {
 
   TMainWindowView& View() { return view_; }
 
- protected:
   // The hourglass over the whole screen; returns the cursor it replaced.
   int SetHourglass();
   void RestoreCursor(int previous);
@@ -196,6 +199,8 @@ class TfrmMain {
   std::string ProgramFolder() const;
 
   TMainWindowView& view_;
+  TMessageDialog* DlgMsgBox = nullptr;
+  TProgressDialog* frmPrntView = nullptr;
   std::vector<std::string> arguments_;
   // The level-2 records of every queue, by folded name, while a refresh runs.
   std::unordered_map<std::string, platform::PrinterInfo2> snapshot_;
@@ -203,8 +208,5 @@ class TfrmMain {
   std::unordered_map<std::string, std::string> driverValues_;
   bool refreshing_ = false;
 };
-
-// The main window of the running program; set while a TfrmMain exists.
-extern TfrmMain* frmMain;
 
 }  // namespace updater

@@ -5,8 +5,6 @@
 
 namespace updater {
 
-TMessageDialog* DlgMsgBox = nullptr;
-
 int IconFor(int flag) {
   switch (flag) {
     case 16:

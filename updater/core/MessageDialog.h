@@ -28,9 +28,6 @@ class TMessageDialog {
   virtual bool CheckBoxChecked() const = 0;
 };
 
-// The program's message box dialog, made at start-up; nullptr while there is none.
-extern TMessageDialog* DlgMsgBox;
-
 // The system icon of an icon flag: 32513 (stop) for 16, 32514 (question) for 32, 32515
 // (exclamation) for 48, 32516 (information) for 64; 0 (no icon) for any other flag.
 int IconFor(int flag);

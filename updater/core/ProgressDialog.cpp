@@ -4,8 +4,6 @@
 
 namespace updater {
 
-TProgressDialog* frmPrntView = nullptr;
-
 namespace {
 
 std::string Text(const char* utf8) { return platform::Utf8ToCp932(utf8); }

@@ -40,9 +40,6 @@ class TProgressDialog {
   virtual void ShowModal() = 0;
 };
 
-// The program's progress dialog, made at start-up; nullptr while there is none.
-extern TProgressDialog* frmPrntView;
-
 class TPrntView : public TProgressView {
  public:
   TPrntView(TPrntViewControls& controls, TDownloadHost& host);

@@ -28,6 +28,7 @@ int RunKestrup(std::vector<std::string> arguments) {
   TMainWindowDownloadHost downloadHost(window.Logic());
   TfrmPrntView progressDialog(downloadHost, &window);
   TDlgMsgBox messageDialog(&window);
+  window.Logic().SetDownloadDialogs(messageDialog, progressDialog);
   window.show();
   return QApplication::exec();
 }

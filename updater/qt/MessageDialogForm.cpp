@@ -58,12 +58,9 @@ TDlgMsgBox::TDlgMsgBox(QWidget* owner)
   setFont(QFont(QStringLiteral("Modern")));  // replaced when shown
   resize(kDesignClientSize);
   CreateControls();
-  DlgMsgBox = this;
 }
 
-TDlgMsgBox::~TDlgMsgBox() {
-  if (DlgMsgBox == this) DlgMsgBox = nullptr;
-}
+TDlgMsgBox::~TDlgMsgBox() = default;
 
 void TDlgMsgBox::CreateControls() {
   Label1 = new QLabel(this);

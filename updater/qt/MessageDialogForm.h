@@ -14,7 +14,7 @@ class QPushButton;
 
 namespace updater {
 
-// While it exists, the form is the program's message box dialog (DlgMsgBox).
+// The program hands the form to its main window as the download's message box dialog.
 class TDlgMsgBox : public QDialog, public TMessageDialog {
  public:
   explicit TDlgMsgBox(QWidget* owner = nullptr);

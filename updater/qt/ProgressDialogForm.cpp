@@ -31,11 +31,9 @@ TfrmPrntView::TfrmPrntView(TDownloadHost& host, QWidget* owner)
   setFont(JapaneseFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
   setFixedSize(kClientSize);
   CreateControls();
-  frmPrntView = this;
 }
 
 TfrmPrntView::~TfrmPrntView() {
-  if (frmPrntView == this) frmPrntView = nullptr;
   behaviour_.EndWorker();
 }
 

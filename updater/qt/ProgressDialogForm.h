@@ -13,7 +13,7 @@ class QPushButton;
 
 namespace updater {
 
-// While it exists, the form is the program's progress dialog (frmPrntView).
+// The program hands the form to its main window as the download's progress dialog.
 class TfrmPrntView : public QDialog, public TPrntViewControls, public TProgressDialog {
  public:
   explicit TfrmPrntView(TDownloadHost& host, QWidget* owner = nullptr);
