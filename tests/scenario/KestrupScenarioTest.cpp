@@ -58,7 +58,8 @@ class KestrupScenarioTest : public QObject {
     answer.start(20);
     // A program that never ends fails here rather than at the suite's time limit.
     QTimer::singleShot(60000, [] { QApplication::exit(99); });
-    const int exitCode = RunKestrup({"C:\\FIRM\\V100.QZ_"});
+    // The package by its host path, as a person names it on the command line.
+    const int exitCode = RunKestrup({root.File("FIRM/V100.QZ_")});
     answer.stop();
 
     QCOMPARE(exitCode, 0);

@@ -153,8 +153,9 @@ bool TMyDocumentFile::Load(const std::string& fileName) {
   if (system.GetTempFileName(system.GetTempPath(), "dwn", 0, &temporaryFile) == 0) {
     return Fail(kStatusTempFileFailed, "");
   }
-  // The package is opened by its host bytes: "\" and "C:" in its name are the name's own.
-  const platform::HostFile package = platform::OpenForReading(fileName);
+  // The package is opened by its host bytes: "\" and "C:" in its name are the name's own. Not
+  // blocking: a FIFO in its place is refused by the expansion, which takes regular files only.
+  const platform::HostFile package = platform::OpenHostFile(fileName, O_RDONLY | O_NONBLOCK);
   if (!package.Valid() || !Expand(package.SelfPath(), temporaryFile, &ExpansionError)) {
     return Fail(kStatusTempFileFailed, temporaryFile);
   }
