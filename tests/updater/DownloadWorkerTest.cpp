@@ -672,10 +672,11 @@ class PrnthredStalledCupsTest : public PrnthredCupsTest {
  protected:
   void StallAndAbort() {
     cups_.Scheduler().Freeze();
-    aborter_ = std::thread([this] {
+    // Called on the worker's own thread: the worker is taken here, not read later beside Run().
+    aborter_ = std::thread([this, worker = worker_] {
       std::this_thread::sleep_for(std::chrono::milliseconds(300));
       aborted_ = std::chrono::steady_clock::now();
-      worker_->Terminate();
+      worker->Terminate();
     });
   }
   void ExpectAbortedAtOnce() {
