@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Checks the Debian packages of a build: builds them with cpack, unpacks each with dpkg-deb -x,
 # compares each package's files with its list in packaging/contents/ and the whole with the tree
-# that `cmake --install` lays, checks the menu entries, and runs the unpacked programs (qzutil,
-# zentil32-run) in a fresh system root. Run from anywhere after a build of everything.
+# that `cmake --install` lays, runs lintian over them, checks the menu entries, and runs the
+# unpacked programs (qzutil, zentil32-run) in a fresh system root. Run from anywhere after a build of everything.
 #
 #   check-packages.sh [BUILD-DIR]     (default: build)
 set -euo pipefail
@@ -56,6 +56,16 @@ for name in "${names[@]}"; do
   diff -u --label "expected $name" --label "package $name" \
     "packaging/contents/$name.txt" <(files_below "$work/unpacked/$name") || fail "$name: file list differs"
 done
+
+# Debian's own checks: no error or warning that the packages do not override with a reason
+# (packaging/*.lintian-overrides). The packages are not uploaded to Debian's archive, so their
+# first changelog entry closes no request-for-packaging bug. As root lintian warns that it runs
+# as root; that line is no finding.
+if ! lintian --fail-on error,warning --suppress-tags initial-upload-closes-no-bugs "${deb_of[@]}" \
+    >"$work/lintian.log" 2>&1; then
+  grep -v 'running with root privileges' "$work/lintian.log" >&2
+  fail "lintian found errors or warnings"
+fi
 
 # cmake --install lays the same tree the packages hold.
 cmake --install "$build" --prefix "$work/installed/usr" >/dev/null

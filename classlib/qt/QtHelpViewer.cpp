@@ -9,9 +9,11 @@
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "classlib/TApplication.h"
 #include "classlib/qt/QtApplication.h"
@@ -164,7 +166,41 @@ bool QtHelpHost::Show(const HelpRequest& request) {
   return true;
 }
 
-bool InstallHelpTopics(const QString& resourceFolder) {
+namespace {
+
+// The page with its fields filled in, or nothing when the page holds no field.
+std::optional<QByteArray> FilledPage(const QString& from, const QList<HelpPageField>& fields) {
+  if (fields.isEmpty()) return std::nullopt;
+  QFile page(from);
+  if (!page.open(QIODevice::ReadOnly)) return std::nullopt;
+  QByteArray text = page.readAll();
+  bool filled = false;
+  for (const HelpPageField& field : fields) {
+    const QByteArray placeholder = field.placeholder.toUtf8();
+    if (placeholder.isEmpty() || !text.contains(placeholder)) continue;
+    text.replace(placeholder, field.value.toUtf8());
+    filled = true;
+  }
+  if (!filled) return std::nullopt;
+  return text;
+}
+
+// Writes the whole page or leaves the one before it in place.
+bool WritePage(const QString& to, const QByteArray& text) {
+  QSaveFile file(to);
+  return file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit();
+}
+
+bool CopyPage(const QString& from, const QString& to) {
+  if (!QFile::copy(from, to)) return false;
+  // A resource is read-only; its copy is an ordinary file.
+  QFile::setPermissions(to, QFile::permissions(to) | QFile::WriteOwner | QFile::ReadOwner);
+  return true;
+}
+
+}  // namespace
+
+bool InstallHelpTopics(const QString& resourceFolder, const QList<HelpPageField>& fields) {
   const std::string& helpFile = Application().HelpFile;
   if (helpFile.empty()) return false;
   const QString target = HelpFolder(helpFile);
@@ -178,14 +214,11 @@ bool InstallHelpTopics(const QString& resourceFolder) {
     // Found whatever its case, as every name below the root.
     const QString to =
         FromHostPath(platform::HostPath(helpFile + "\\" + ToCp932(relative).c_str()));
-    if (QFileInfo::exists(to)) continue;
+    const std::optional<QByteArray> filled = FilledPage(from, fields);
+    // A page with fields tells of this build, so it replaces the one an earlier build laid down.
+    if (!filled && QFileInfo::exists(to)) continue;
     QDir().mkpath(QFileInfo(to).absolutePath());
-    if (!QFile::copy(from, to)) {
-      complete = false;
-      continue;
-    }
-    // A resource is read-only; its copy is an ordinary file.
-    QFile::setPermissions(to, QFile::permissions(to) | QFile::WriteOwner | QFile::ReadOwner);
+    if (!(filled ? WritePage(to, *filled) : CopyPage(from, to))) complete = false;
   }
   return complete;
 }

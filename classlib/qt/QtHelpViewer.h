@@ -17,13 +17,16 @@
 // ":/help/KESTRUP.HLP/1001.html") and calls, once Application().HelpFile is set,
 //   InstallHelpTopics(QStringLiteral(":/help/KESTRUP.HLP"));
 // which copies every page that is missing in the help folder into it (pages already there, such as
-// pages a maintainer edited, are kept).
+// pages a maintainer edited, are kept). A page may hold fields, placeholders such as
+// "@QZ_VERSION@" that the program fills in (InstallHelpTopics's `fields`); such a page tells of
+// the build that runs and is written anew every time.
 //
 // The window's caption is the application title. While a modal window runs (a message box, a
 // wizard page) the help window becomes a window of that modal one, so that it takes input; when the
 // modal window goes away it becomes a window of its own again and stays open.
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QWidget>
 
@@ -71,7 +74,14 @@ class QtHelpHost : public THelpHost {
 // Host path of the help folder that a help file names (Windows or POSIX path).
 QString HelpFolder(const std::string& helpFile);
 
+// A placeholder in a help page (UTF-8) and the text that stands in its place.
+struct HelpPageField {
+  QString placeholder;
+  QString value;
+};
+
 // Copies every file below `resourceFolder` (a Qt resource or any folder) that is missing in the
-// help folder of Application().HelpFile into it, making the folder when needed. True when every
-// file is in place afterwards.
-bool InstallHelpTopics(const QString& resourceFolder);
+// help folder of Application().HelpFile into it, making the folder when needed. A file that holds
+// one of `fields` is written with the fields filled in, in place of any copy already there. True
+// when every file is in place afterwards.
+bool InstallHelpTopics(const QString& resourceFolder, const QList<HelpPageField>& fields = {});

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
@@ -20,6 +21,7 @@
 
 #include "classlib/Help.h"
 #include "classlib/TApplication.h"
+#include "classlib/qt/QtHelpViewer.h"
 #include "classlib/qt/QtSingleInstance.h"
 #include "platform/CodePage.h"
 #include "platform/Profile.h"
@@ -301,6 +303,36 @@ class Unit1FormTest : public QObject {
       QVERIFY2(testsupport::FileExists(page), topic);
       QVERIFY2(testsupport::ReadFile(page).find("<html lang=\"ja\">") != std::string::npos, topic);
     }
+  }
+
+  // The topic of version information names this build's version, also over the page that an
+  // earlier version laid down; a topic a maintainer edited stays.
+  void versionTopicShowsTheVersionOfThisBuild() {
+    Application().HelpFile =
+        platform::system().GetProgramDirectory(kUpdaterProgram) + kHelpFileName;
+    const std::string folder = root_->File("PROGRAMS/KESTRUP/KESTRUP.HLP/");
+    testsupport::WriteFile(folder + "1001.html", "<p>バージョン 0.9</p>");
+    testsupport::WriteFile(folder + "1011.html", "edited");
+    QVERIFY(InstallUpdaterHelp());
+    const std::string page = testsupport::ReadFile(folder + "1001.html");
+    QVERIFY(page.find("ORVELLA Color Lumetra QZ バージョンアップ") != std::string::npos);
+    QVERIFY(page.find("バージョン " QZ_VERSION "</p>") != std::string::npos);
+    QVERIFY(page.find("0.9") == std::string::npos);
+    QVERIFY(page.find('@') == std::string::npos);
+    QCOMPARE(testsupport::ReadFile(folder + "1011.html"), std::string("edited"));
+
+    // As the person sees it through the menu item.
+    QtHelpHost host;
+    platform::ScopedServiceReplacement<THelpHost> helpInPlace(HelpHostSlot(), host);
+    MainWindowForm form({});
+    form.show();
+    form.findChild<QAction*>("MA_Version")->trigger();
+    QtHelpViewer* viewer = QtHelpViewer::Instance(false);
+    QVERIFY(viewer != nullptr);
+    QVERIFY(QTest::qWaitForWindowExposed(viewer));
+    QVERIFY(viewer->Browser()->toPlainText().contains(QStringLiteral("バージョン " QZ_VERSION)));
+    QVERIFY(viewer->grab().save(QZ_ARTIFACT_DIR "/help_version_topic.png"));
+    delete viewer;
   }
 
   void f1OpensTheHelpOfTheMainWindow() {

@@ -52,7 +52,8 @@ QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
 
 bool InstallUpdaterHelp() {
   InitHelpResources();  // the topics live in this library's resources
-  return InstallHelpTopics(QStringLiteral(":/help/KESTRUP.HLP"));
+  return InstallHelpTopics(QStringLiteral(":/help/KESTRUP.HLP"),
+                           {{QStringLiteral("@QZ_VERSION@"), QStringLiteral(QZ_VERSION)}});
 }
 
 MainWindowForm::MainWindowForm(std::vector<std::string> arguments) {

@@ -32,7 +32,8 @@ class SettingsChangeSubscriber;
 namespace updater {
 
 // Copies the help topics the program carries into its help folder (Application().HelpFile) where
-// they are missing; true when every topic is in place.
+// they are missing, and writes the topic of version information anew with this build's version;
+// true when every topic is in place.
 bool InstallUpdaterHelp();
 
 class MainWindowForm : public QMainWindow, public TMainWindowView, public TImageList {

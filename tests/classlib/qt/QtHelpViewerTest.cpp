@@ -70,6 +70,31 @@ class QtHelpViewerTest : public QObject {
     QVERIFY(!InstallHelpTopics(kTopics));
   }
 
+  // A page with a field is filled in and replaces the copy of an earlier build; a page without
+  // one that is already there stays as it is.
+  void pageWithFieldsIsWrittenAnewEveryTime() {
+    const QString source = QString::fromStdString(root_->File("source"));
+    QDir().mkpath(source);
+    testsupport::WriteFile((source + "/1001.html").toStdString(), "<p>@NAME@ @VERSION@</p>");
+    testsupport::WriteFile((source + "/1002.html").toStdString(), "<p>shipped</p>");
+    const QString folder = QString::fromStdString(root_->File("PROGRAMS/TESTPROG/TESTPROG.HLP"));
+    QDir().mkpath(folder);
+    testsupport::WriteFile((folder + "/1001.html").toStdString(), "<p>TESTPROG 1.0</p>");
+    testsupport::WriteFile((folder + "/1002.html").toStdString(), "edited");
+
+    const QList<HelpPageField> fields{{"@NAME@", QString::fromUtf8("テスト")},
+                                      {"@VERSION@", "2.1"}};
+    QVERIFY(InstallHelpTopics(source, fields));
+    QCOMPARE(testsupport::ReadFile((folder + "/1001.html").toStdString()),
+             std::string("<p>\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88 2.1</p>"));
+    QCOMPARE(testsupport::ReadFile((folder + "/1002.html").toStdString()), std::string("edited"));
+
+    // Without fields the page is an ordinary one: the copy there stays.
+    QVERIFY(InstallHelpTopics(source));
+    QCOMPARE(testsupport::ReadFile((folder + "/1001.html").toStdString()),
+             std::string("<p>\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88 2.1</p>"));
+  }
+
   void contextOpensItsTopic() {
     QVERIFY(InstallHelpTopics(kTopics));
     QVERIFY(Application().HelpContext(1001));
