@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTextBrowser>
 #include <QTimer>
@@ -60,6 +61,16 @@ QString SelectedCaption(QTreeWidget* list) {
 QTreeWidgetItem* RowOf(QTreeWidget* list, const QString& caption) {
   const QList<QTreeWidgetItem*> found = list->findItems(caption, Qt::MatchExactly, 0);
   return found.isEmpty() ? nullptr : found.front();
+}
+
+// A frame as "WindowPos" holds it: left, top, width and height.
+std::string PlaceText(const QRect& frame) {
+  return QStringLiteral("%1,%2,%3,%4")
+      .arg(frame.left())
+      .arg(frame.top())
+      .arg(frame.width())
+      .arg(frame.height())
+      .toStdString();
 }
 
 std::string Setting(const std::string& key) {
@@ -144,12 +155,7 @@ class Unit1FormTest : public QObject {
     QCOMPARE(list->geometry().bottom(), form->centralWidget()->height() - 1);
     const QRect frame = form->frameGeometry();
     QVERIFY(form->close());
-    QCOMPARE(Setting("WindowPos"), QStringLiteral("%1,%2,%3,%4")
-                                       .arg(frame.left())
-                                       .arg(frame.top())
-                                       .arg(frame.width())
-                                       .arg(frame.height())
-                                       .toStdString());
+    QCOMPARE(Setting("WindowPos"), PlaceText(frame));
     QCOMPARE(Setting("Column0"), std::string("200"));
     QCOMPARE(Setting("Column3"), std::string("90"));
     QCOMPARE(form->Logic().Document.get(), nullptr);
@@ -258,6 +264,32 @@ class Unit1FormTest : public QObject {
     QTRY_COMPARE(form.frameGeometry(), QRect(10, 20, 600, 400));
     QVERIFY(form.close());
     QCOMPARE(Setting("WindowPos"), std::string("10,20,600,400"));
+  }
+
+  void savedPlaceOffEveryScreenOpensOnThePrimaryOne_data() {
+    QTest::addColumn<QString>("windowPos");
+    QTest::addColumn<QSize>("size");  // empty: the primary screen's available area
+    QTest::newRow("far up left") << "-5000,-5000,640,480" << QSize(640, 480);
+    QTest::newRow("far down right") << "30000,30000,640,480" << QSize(640, 480);
+    QTest::newRow("largest values") << "2147483647,2147483647,2147483647,2147483647" << QSize();
+    QTest::newRow("below the minimum") << "-5000,10,100,50" << QSize(465, 250);
+  }
+
+  void savedPlaceOffEveryScreenOpensOnThePrimaryOne() {
+    QFETCH(QString, windowPos);
+    QFETCH(QSize, size);
+    platform::profile().WriteString("KESTRUP.INI", "WindowPos", windowPos.toStdString(),
+                                    kSettingsFileName);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    if (size.isEmpty()) size = area.size();
+    MainWindowForm form({});
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTRY_COMPARE(form.frameGeometry().size(), size);
+    const QRect frame = form.frameGeometry();
+    QVERIFY2(area.contains(frame), PlaceText(frame).c_str());
+    QVERIFY(form.close());
+    QCOMPARE(Setting("WindowPos"), PlaceText(frame));
   }
 
   void helpTopicOfEveryContextIsInstalled() {

@@ -10,17 +10,20 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <algorithm>
 
 #include "classlib/TApplication.h"
 #include "classlib/qt/JapaneseFonts.h"
 #include "classlib/qt/QtHelpViewer.h"
 #include "classlib/qt/QtText.h"
 #include "platform/spooler/SettingsChange.h"
+#include "updater/core/WindowPlace.h"
 
 // Qt's resource initialisers are global functions, so they are named from outside the namespace.
 static void InitHelpResources() { Q_INIT_RESOURCE(KestrupHelp); }
@@ -236,24 +239,46 @@ TBounds MainWindowForm::Bounds() const {
   return {frame.left(), frame.top(), frame.width(), frame.height()};
 }
 
-void MainWindowForm::SetLeft(int left) { move(left, frameGeometry().top()); }
+void MainWindowForm::SetLeft(int left) { PlaceWanted(&TBounds::Left, left); }
 
-void MainWindowForm::SetTop(int top) { move(frameGeometry().left(), top); }
+void MainWindowForm::SetTop(int top) { PlaceWanted(&TBounds::Top, top); }
 
-void MainWindowForm::SetWidth(int width) {
-  outerSize_ = QSize(width, outerSize_ ? outerSize_->height() : frameGeometry().height());
+void MainWindowForm::SetWidth(int width) { PlaceWanted(&TBounds::Width, width); }
+
+void MainWindowForm::SetHeight(int height) { PlaceWanted(&TBounds::Height, height); }
+
+// The settings name the frame one value at a time; each is bounded together with the others
+// asked for so far, so that the last one places the whole frame as asked.
+void MainWindowForm::PlaceWanted(int TBounds::*part, int value) {
+  if (!wantedPlace_) wantedPlace_ = Bounds();
+  (*wantedPlace_).*part = value;
+  const TBounds placed = BoundedWindowPlace(
+      *wantedPlace_, ScreenAreas(), kMinimumTrackingSize.width(), kMinimumTrackingSize.height());
+  move(placed.Left, placed.Top);
+  outerSize_ = QSize(placed.Width, placed.Height);
   ApplyOuterSize();
 }
 
-void MainWindowForm::SetHeight(int height) {
-  outerSize_ = QSize(outerSize_ ? outerSize_->width() : frameGeometry().width(), height);
-  ApplyOuterSize();
+std::vector<TBounds> MainWindowForm::ScreenAreas() {
+  std::vector<TBounds> areas;
+  const QScreen* primary = QGuiApplication::primaryScreen();
+  QList<QScreen*> screens = QGuiApplication::screens();
+  std::stable_partition(screens.begin(), screens.end(),
+                        [primary](const QScreen* screen) { return screen == primary; });
+  for (const QScreen* screen : screens) {
+    const QRect area = screen->availableGeometry();
+    areas.push_back({area.left(), area.top(), area.width(), area.height()});
+  }
+  return areas;
 }
 
 void MainWindowForm::ApplyOuterSize() {
   if (outerSize_) resize(*outerSize_ - FrameExtra());
   // Before the window is shown its frame is unknown: the size is applied again once it is.
-  if (isVisible()) outerSize_.reset();
+  if (isVisible()) {
+    outerSize_.reset();
+    wantedPlace_.reset();
+  }
 }
 
 void MainWindowForm::ShowNormal() {

@@ -95,6 +95,9 @@ class MainWindowForm : public QMainWindow, public TMainWindowView, public TImage
   void ShowSelection();
   void ListSelectionChanged();
   QSize FrameExtra() const;
+  void PlaceWanted(int TBounds::*part, int value);
+  // The screens' available areas, the primary screen first.
+  static std::vector<TBounds> ScreenAreas();
   void ApplyOuterSize();
 
   QWidget* client_ = nullptr;
@@ -109,6 +112,9 @@ class MainWindowForm : public QMainWindow, public TMainWindowView, public TImage
   std::vector<QIcon> images_;
   // The outer size asked for before the frame's size was known; applied once it is shown.
   std::optional<QSize> outerSize_;
+  // The frame the settings asked for, kept until it is shown: bounded by the screens only as a
+  // whole.
+  std::optional<TBounds> wantedPlace_;
   bool showingSelection_ = false;  // the form, not the person, changes the list
   std::unique_ptr<TfrmMain> logic_;
   // Last: stopped first, before the window it reports to goes away.
