@@ -76,19 +76,45 @@ uint64_t CupsJob::Bytes() const {
   return bytes_;
 }
 
+bool CupsJob::BeginSending(std::unique_lock<std::mutex>& lock) {
+  senderDone_.wait(lock, [this] { return !sending_; });
+  if (cancelled_) return Fail(kErrorPrintCancelled);
+  if (failed_ || !open_) return Fail(kRpcServerUnavailable);
+  sending_ = true;
+  lock.unlock();
+  return true;
+}
+
+bool CupsJob::EndSending(std::unique_lock<std::mutex>& lock, bool sent) {
+  lock.lock();
+  sending_ = false;
+  senderDone_.notify_all();
+  if (cancelled_) {
+    pending_.clear();
+    return Fail(kErrorPrintCancelled);
+  }
+  return sent;
+}
+
 bool CupsJob::StillWanted() {
   const auto now = std::chrono::steady_clock::now();
   if (now - lastCheck_ < kStateCheckInterval) return true;
   lastCheck_ = now;
-  if (CupsJobCancelled(id_)) cancelled_ = true;
+  if (CupsJobCancelled(id_)) MarkCancelled();
+  std::lock_guard<std::mutex> lock(mutex_);
   return !cancelled_ || Fail(kErrorPrintCancelled);
+}
+
+void CupsJob::MarkFailed() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  failed_ = true;
 }
 
 bool CupsJob::SendBlock(const char* data, size_t count) {
   if (!StillWanted()) return false;
   const http_status_t status = cupsWriteRequestData(connection_.Http(), data, count);
   if (status != HTTP_STATUS_CONTINUE || connection_.Broken()) {
-    failed_ = true;
+    MarkFailed();
     return Fail(kRpcServerUnavailable);
   }
   return true;
@@ -101,60 +127,66 @@ bool CupsJob::SendPending() {
   return sent;
 }
 
-bool CupsJob::Write(const void* data, uint32_t count) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  if (cancelled_) return Fail(kErrorPrintCancelled);
-  if (failed_ || !open_) return Fail(kRpcServerUnavailable);
-  const char* bytes = static_cast<const char*>(data);
+bool CupsJob::Gather(const char* bytes, uint32_t count) {
   if (pending_.size() + count >= kCupsBlockSize) {
     if (!SendPending()) return false;
-    if (count >= kCupsBlockSize) {
-      if (!SendBlock(bytes, count)) return false;
-      bytes_ += count;
-      return true;
-    }
+    if (count >= kCupsBlockSize) return SendBlock(bytes, count);
   }
   pending_.insert(pending_.end(), bytes, bytes + count);
-  bytes_ += count;
   return true;
 }
 
-bool CupsJob::Finish() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  if (cancelled_) return Fail(kErrorPrintCancelled);
-  if (failed_ || !open_) return Fail(kRpcServerUnavailable);
-  if (!SendPending()) return false;
-  open_ = false;
-  if (bytes_ == 0) {
-    // A scheduler takes no empty document; a job without bytes has nothing to print.
-    CancelCupsJob(id_);
-    return true;
-  }
+bool CupsJob::SendEnd() {
   const ipp_status_t status = cupsFinishDocument(connection_.Http(), queue_.c_str());
   if (status > IPP_STATUS_OK_EVENTS_COMPLETE || connection_.Broken()) {
-    failed_ = true;
+    MarkFailed();
     const uint32_t error = ErrorFromIppStatus(status);
     return Fail(error == kErrorInvalidParameter ? kRpcServerUnavailable : error);
   }
   if (CupsJobCancelled(id_)) {
-    cancelled_ = true;
+    MarkCancelled();
     return Fail(kErrorPrintCancelled);
   }
   return true;
 }
 
+bool CupsJob::Write(const void* data, uint32_t count) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (!BeginSending(lock)) return false;
+  const bool sent = Gather(static_cast<const char*>(data), count);
+  const bool ended = EndSending(lock, sent);
+  if (sent) bytes_ += count;
+  return ended;
+}
+
+bool CupsJob::Finish() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (!BeginSending(lock)) return false;
+  if (!SendPending()) return EndSending(lock, false);
+  lock.lock();
+  open_ = false;
+  const bool empty = bytes_ == 0;
+  lock.unlock();
+  if (empty) {
+    // A scheduler takes no empty document; a job without bytes has nothing to print.
+    CancelCupsJob(id_);
+    return EndSending(lock, true);
+  }
+  return EndSending(lock, SendEnd());
+}
+
 void CupsJob::Cancel() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  if (cancelled_) return;
-  cancelled_ = true;
-  pending_.clear();
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (cancelled_) return;
+    cancelled_ = true;
+  }
   CancelCupsJob(id_);
 }
 
 void CupsJob::MarkCancelled() {
   std::lock_guard<std::mutex> lock(mutex_);
   cancelled_ = true;
-  pending_.clear();
 }
 
 }  // namespace platform

@@ -9,9 +9,14 @@
 // all, so its state is read at most once a second while writing and always before the job counts
 // as sent: a cancelled or aborted job fails with 63. Chosen here: a job that ends without a
 // single byte is cancelled at the scheduler, which takes no empty document, and counts as done.
+//
+// No lock is held across a call to the scheduler: a write may wait a whole time limit, and a
+// cancel, a mark or a byte count from another thread must not wait with it. The lock guards the
+// job's state alone; one sender at a time owns the connection and the pending bytes.
 #pragma once
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -45,8 +50,19 @@ class CupsJob {
 
  private:
   CupsJob(std::string queue, uint32_t id);
+  // Waits until no other thread sends and takes the connection; false with the last error set
+  // when the job can take no more bytes.
+  bool BeginSending(std::unique_lock<std::mutex>& lock);
+  // Gives the connection back; false with the last error set when the job was cancelled meanwhile.
+  bool EndSending(std::unique_lock<std::mutex>& lock, bool sent);
+  // The calls below run while this thread sends, without the lock.
   bool SendBlock(const char* data, size_t count);
   bool SendPending();
+  // Keeps small writes until a block is full; sends a block-sized write as it stands.
+  bool Gather(const char* bytes, uint32_t count);
+  // Closes the document; false unless the scheduler has the whole job.
+  bool SendEnd();
+  void MarkFailed();
   // False with 63 when the scheduler has cancelled or aborted the job.
   bool StillWanted();
 
@@ -54,11 +70,14 @@ class CupsJob {
   const uint32_t id_;
   CupsConnection connection_;
   mutable std::mutex mutex_;
-  std::vector<char> pending_;
+  std::condition_variable senderDone_;
+  bool sending_ = false;  // a thread owns the connection and the pending bytes
   uint64_t bytes_ = 0;
   bool open_ = false;  // the document is being sent
   bool cancelled_ = false;
   bool failed_ = false;
+  // Owned by the sending thread.
+  std::vector<char> pending_;
   std::chrono::steady_clock::time_point lastCheck_;
 };
 

@@ -65,14 +65,16 @@ uint32_t CupsSpooler::StartDocPrinter(PrinterHandle handle, const DocInfo1& info
   }
   std::shared_ptr<CupsJob> job = CupsJob::Start(opened->queue, info.docName);
   if (!job) return 0;
-  std::lock_guard<std::mutex> lock(mutex_);
-  if (opened->job) {  // another thread started one on the handle meanwhile
-    job->Cancel();
-    return Fail(kErrorInvalidPrinterState), 0;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!opened->job) {
+      opened->job = job;
+      running_[job->Id()] = job;
+      return job->Id();
+    }
   }
-  opened->job = job;
-  running_[job->Id()] = job;
-  return job->Id();
+  job->Cancel();  // another thread started one on the handle meanwhile
+  return Fail(kErrorInvalidPrinterState), 0;
 }
 
 bool CupsSpooler::WritePrinter(PrinterHandle handle, const void* data, uint32_t count,

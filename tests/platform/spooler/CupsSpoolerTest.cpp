@@ -6,12 +6,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include "platform/CodePage.h"
 #include "platform/ErrorCodes.h"
 #include "platform/LastError.h"
 #include "platform/Profile.h"
+#include "platform/spooler/CupsJob.h"
 #include "platform/spooler/CupsJobRecord.h"
 #include "platform/spooler/CupsQueues.h"
 #include "platform/spooler/CupsSpooler.h"
@@ -246,6 +248,36 @@ TEST_F(CupsSpoolerTest, PrinterChangesMadeOutsideAreBroadcast) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   EXPECT_GT(changes.load(), 0);
+}
+
+// A write that waits on a frozen scheduler holds up neither a cancel mark nor a byte count (both
+// are taken by the spooler under its own lock), and the write then ends as cancelled.
+TEST_F(CupsSpoolerTest, WriteWaitingOnTheSchedulerHoldsUpNoCancel) {
+  cups_.Scheduler().AddQueue("Office", cups_.Sink().Uri());
+  const std::unique_ptr<CupsJob> job = CupsJob::Start("Office", "Firmware");
+  ASSERT_NE(job, nullptr) << GetLastError();
+  const std::string first = Pattern(CupsJob::kCupsBlockSize);
+  ASSERT_TRUE(job->Write(first.data(), static_cast<uint32_t>(first.size())));
+  // Past the interval, the next block first asks the scheduler for the job's state.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  cups_.Scheduler().Freeze();
+  std::atomic<bool> writing{false};
+  std::atomic<bool> written{false};
+  uint32_t writeError = 0;
+  std::thread writer([&] {
+    const std::string block = Pattern(CupsJob::kCupsBlockSize);
+    writing = true;
+    if (!job->Write(block.data(), static_cast<uint32_t>(block.size()))) writeError = GetLastError();
+    written = true;
+  });
+  while (!writing) std::this_thread::yield();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  job->MarkCancelled();
+  EXPECT_EQ(job->Bytes(), first.size());
+  EXPECT_FALSE(written) << "the mark waited for the write";
+  cups_.Scheduler().Thaw();
+  writer.join();
+  EXPECT_EQ(writeError, kErrorPrintCancelled);
 }
 
 // The scheduler refuses a queue: the error numbers the installers already handle.
