@@ -8,6 +8,7 @@
 #include "cli/TerminalText.h"
 #include "platform/CodePage.h"
 #include "platform/spooler/Spooler.h"
+#include "wizard/core/ModelIndex.h"
 #include "wizard/core/PrinterChoice.h"
 #include "wizard/core/WizardStrings.h"
 
@@ -60,7 +61,9 @@ void WizardMessages::PrintAsErrors(const Output& out) {
 
 void UseWizardTitle() { Application().Title = platform::Utf8ToCp932(kWizardTitleUtf8); }
 
-const char* VariantName(int modelSelector) { return modelSelector == 1 ? "relative" : "absolute"; }
+const char* VariantName(int modelSelector) {
+  return modelSelector == kModelRelative ? "relative" : "absolute";
+}
 
 int ChooseWizardPrinter(const std::string& queue, bool force, const Output& out,
                         WizardPrinter* printer) {
