@@ -7,6 +7,7 @@
 #include "cli/ExitStatus.h"
 #include "cli/TerminalText.h"
 #include "platform/CodePage.h"
+#include "platform/NameMatch.h"
 #include "platform/spooler/Spooler.h"
 #include "wizard/core/ModelIndex.h"
 #include "wizard/core/PrinterChoice.h"
@@ -31,16 +32,11 @@ std::vector<platform::PrinterInfo2> SystemPrinters() {
 // The printer named `name`: exactly, else the one that matches without regard to case.
 const platform::PrinterInfo2* FindPrinter(const std::vector<platform::PrinterInfo2>& printers,
                                           const std::string& name) {
-  const platform::PrinterInfo2* folded = nullptr;
-  int foldedCount = 0;
-  for (const platform::PrinterInfo2& printer : printers) {
-    if (printer.printerName == name) return &printer;
-    if (platform::EqualsNoCase(printer.printerName, name)) {
-      folded = &printer;
-      ++foldedCount;
-    }
-  }
-  return foldedCount == 1 ? folded : nullptr;
+  const auto found = platform::FindByName(
+      printers, name, [](const platform::PrinterInfo2& printer) -> const std::string& {
+        return printer.printerName;
+      });
+  return found == printers.end() ? nullptr : &*found;
 }
 
 std::string Quoted(const std::string& cp932) { return "'" + TerminalText(cp932, true) + "'"; }
