@@ -8,7 +8,7 @@
 #include "cli/TerminalText.h"
 #include "platform/CodePage.h"
 #include "platform/NameMatch.h"
-#include "platform/spooler/Spooler.h"
+#include "platform/spooler/PrinterEnumeration.h"
 #include "wizard/core/ModelIndex.h"
 #include "wizard/core/PrinterChoice.h"
 #include "wizard/core/WizardStrings.h"
@@ -18,15 +18,9 @@ using namespace wizard;
 namespace cli {
 namespace {
 
-constexpr uint32_t kEnumFlags = platform::kPrinterEnumLocal | platform::kPrinterEnumConnections;
-
 // Every printer with its facts, in the spooler's order; none when they cannot be read.
 std::vector<platform::PrinterInfo2> SystemPrinters() {
-  std::vector<platform::PrinterInfo2> printers;
-  uint32_t needed = 0;
-  if (platform::spooler().EnumPrinters(kEnumFlags, 0, &needed, &printers)) return printers;
-  if (!platform::spooler().EnumPrinters(kEnumFlags, needed, &needed, &printers)) printers.clear();
-  return printers;
+  return platform::EnumerateAllPrinters<platform::PrinterInfo2>();
 }
 
 // The printer named `name`: exactly, else the one that matches without regard to case.
