@@ -10,8 +10,8 @@ class UnattendedHost : public TMessageBoxHost {
 }  // namespace
 
 int UnattendedAnswer(uint32_t style) {
-  const bool second = (style & 0xF00) == MB_DEFBUTTON2;
-  switch (style & 0xF) {
+  const bool second = (style & MB_DEFMASK) == MB_DEFBUTTON2;
+  switch (style & MB_TYPEMASK) {
     case MB_OKCANCEL:
       return second ? IDCANCEL : IDOK;
     case MB_YESNO:

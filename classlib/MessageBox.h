@@ -16,6 +16,10 @@ inline constexpr uint32_t MB_ICONWARNING = 0x30;
 inline constexpr uint32_t MB_ICONINFORMATION = 0x40;
 inline constexpr uint32_t MB_DEFBUTTON2 = 0x100;  // the second button is the default
 inline constexpr uint32_t MB_HELP = 0x4000;
+// The parts of a style: the buttons, the icon, the default button.
+inline constexpr uint32_t MB_TYPEMASK = 0xF;
+inline constexpr uint32_t MB_ICONMASK = 0xF0;
+inline constexpr uint32_t MB_DEFMASK = 0xF00;
 
 inline constexpr int IDOK = 1;
 inline constexpr int IDCANCEL = 2;

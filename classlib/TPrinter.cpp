@@ -2,19 +2,13 @@
 
 #include "platform/CodePage.h"
 #include "platform/System.h"
-#include "platform/spooler/Spooler.h"
+#include "platform/spooler/PrinterEnumeration.h"
 
 namespace {
 
-constexpr uint32_t kEnumFlags = platform::kPrinterEnumLocal | platform::kPrinterEnumConnections;
-
 // The printers in the spooler's order; none when they cannot be read.
 std::vector<platform::PrinterInfo5> ReadPrinters() {
-  std::vector<platform::PrinterInfo5> printers;
-  uint32_t needed = 0;
-  if (platform::spooler().EnumPrinters(kEnumFlags, 0, &needed, &printers)) return printers;
-  if (!platform::spooler().EnumPrinters(kEnumFlags, needed, &needed, &printers)) printers.clear();
-  return printers;
+  return platform::EnumerateAllPrinters<platform::PrinterInfo5>();
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "classlib/TApplication.h"
-#include "platform/CodePage.h"
+#include "platform/NameMatch.h"
 #include "updater/core/UpdaterStrings.h"
 
 using namespace updater;
@@ -44,16 +44,9 @@ HeadlessKestrup::~HeadlessKestrup() { window_.ReleasePackage(); }
 
 int HeadlessKestrup::FindRow(const std::string& queue) const {
   const std::vector<TListItem>& rows = window_.lstvwPrinters.Items();
-  int folded = -1;
-  int foldedCount = 0;
-  for (size_t i = 0; i < rows.size(); ++i) {
-    if (rows[i].Caption == queue) return static_cast<int>(i);
-    if (platform::EqualsNoCase(rows[i].Caption, queue)) {
-      folded = static_cast<int>(i);
-      ++foldedCount;
-    }
-  }
-  return foldedCount == 1 ? folded : -1;
+  const auto found = platform::FindByName(
+      rows, queue, [](const TListItem& row) -> const std::string& { return row.Caption; });
+  return found == rows.end() ? -1 : static_cast<int>(found - rows.begin());
 }
 
 const char* PortKindName(int kind) {

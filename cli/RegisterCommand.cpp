@@ -10,6 +10,7 @@
 #include "cli/WizardJob.h"
 #include "cli/WizardValues.h"
 #include "wizard/core/DriverRecords.h"
+#include "wizard/core/ModelIndex.h"
 #include "wizard/core/RegistrationJob.h"
 
 using namespace wizard;
@@ -131,7 +132,7 @@ int RunRegister(const Invocation& invocation) {
     return status;
   }
   const int model = printer.modelSelector;
-  if (model == 1 && (input.currentX || input.currentY)) {
+  if (model == kModelRelative && (input.currentX || input.currentY)) {
     return UsageError("register",
                       "the printer's driver takes relative values: the wizard asks for no "
                       "current values (--current-x, --current-y)");

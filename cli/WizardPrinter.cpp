@@ -7,7 +7,9 @@
 #include "cli/ExitStatus.h"
 #include "cli/TerminalText.h"
 #include "platform/CodePage.h"
-#include "platform/spooler/Spooler.h"
+#include "platform/NameMatch.h"
+#include "platform/spooler/PrinterEnumeration.h"
+#include "wizard/core/ModelIndex.h"
 #include "wizard/core/PrinterChoice.h"
 #include "wizard/core/WizardStrings.h"
 
@@ -16,30 +18,19 @@ using namespace wizard;
 namespace cli {
 namespace {
 
-constexpr uint32_t kEnumFlags = platform::kPrinterEnumLocal | platform::kPrinterEnumConnections;
-
 // Every printer with its facts, in the spooler's order; none when they cannot be read.
 std::vector<platform::PrinterInfo2> SystemPrinters() {
-  std::vector<platform::PrinterInfo2> printers;
-  uint32_t needed = 0;
-  if (platform::spooler().EnumPrinters(kEnumFlags, 0, &needed, &printers)) return printers;
-  if (!platform::spooler().EnumPrinters(kEnumFlags, needed, &needed, &printers)) printers.clear();
-  return printers;
+  return platform::EnumerateAllPrinters<platform::PrinterInfo2>();
 }
 
 // The printer named `name`: exactly, else the one that matches without regard to case.
 const platform::PrinterInfo2* FindPrinter(const std::vector<platform::PrinterInfo2>& printers,
                                           const std::string& name) {
-  const platform::PrinterInfo2* folded = nullptr;
-  int foldedCount = 0;
-  for (const platform::PrinterInfo2& printer : printers) {
-    if (printer.printerName == name) return &printer;
-    if (platform::EqualsNoCase(printer.printerName, name)) {
-      folded = &printer;
-      ++foldedCount;
-    }
-  }
-  return foldedCount == 1 ? folded : nullptr;
+  const auto found = platform::FindByName(
+      printers, name, [](const platform::PrinterInfo2& printer) -> const std::string& {
+        return printer.printerName;
+      });
+  return found == printers.end() ? nullptr : &*found;
 }
 
 std::string Quoted(const std::string& cp932) { return "'" + TerminalText(cp932, true) + "'"; }
@@ -60,7 +51,9 @@ void WizardMessages::PrintAsErrors(const Output& out) {
 
 void UseWizardTitle() { Application().Title = platform::Utf8ToCp932(kWizardTitleUtf8); }
 
-const char* VariantName(int modelSelector) { return modelSelector == 1 ? "relative" : "absolute"; }
+const char* VariantName(int modelSelector) {
+  return modelSelector == kModelRelative ? "relative" : "absolute";
+}
 
 int ChooseWizardPrinter(const std::string& queue, bool force, const Output& out,
                         WizardPrinter* printer) {

@@ -5,6 +5,7 @@
 #include "cli/WizardPrinter.h"
 #include "wizard/core/CorrectionStepping.h"
 #include "wizard/core/DriverRecords.h"
+#include "wizard/core/ModelIndex.h"
 #include "wizard/core/OffsetChecks.h"
 #include "wizard/core/OffsetKeyFilter.h"
 
@@ -44,7 +45,7 @@ std::optional<OffsetPageTexts> TypePage(const PageInput& page, int modelSelector
                                         const Output& out) {
   OffsetPageTexts texts;
   for (int colour = 0; colour < 3; ++colour) {
-    if (modelSelector == 1) {
+    if (modelSelector == kModelRelative) {
       texts.current[colour] = "0";  // the hidden fields of the relative variant
     } else if (page.currents != nullptr) {
       texts.current[colour] = page.currents->texts[colour];
@@ -103,7 +104,7 @@ int EnterRegistrationValues(const RegistrationInput& input, int modelSelector, c
     const std::optional<OffsetPageTexts> texts = TypePage(pages[axis], modelSelector, out);
     if (!texts) return kExitValueRefused;
     if (!CheckPage(pages[axis], *texts, out)) {
-      if (modelSelector != 1 && pages[axis].currents == nullptr) {
+      if (modelSelector != kModelRelative && pages[axis].currents == nullptr) {
         out.Note(std::string("(this printer's driver takes absolute values: give --") +
                  pages[axis].currentOption + " as the check sheet prints them)");
       }

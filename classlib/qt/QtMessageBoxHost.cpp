@@ -15,12 +15,8 @@
 
 namespace {
 
-constexpr uint32_t kButtonsMask = 0xF;
-constexpr uint32_t kIconMask = 0xF0;
-constexpr uint32_t kDefaultButtonMask = 0xF00;
-
 QMessageBox::Icon IconFor(uint32_t style) {
-  switch (style & kIconMask) {
+  switch (style & MB_ICONMASK) {
     case MB_ICONERROR:
       return QMessageBox::Critical;
     case MB_ICONQUESTION:
@@ -47,12 +43,12 @@ void AddButtons(QMessageBox& box, uint32_t style) {
   static constexpr Button kYesNo[] = {{QMessageBox::Yes, "はい(&Y)"},
                                       {QMessageBox::No, "いいえ(&N)"}};
   std::span<const Button> buttons = kOk;
-  if ((style & kButtonsMask) == MB_OKCANCEL) buttons = kOkCancel;
-  if ((style & kButtonsMask) == MB_YESNO) buttons = kYesNo;
+  if ((style & MB_TYPEMASK) == MB_OKCANCEL) buttons = kOkCancel;
+  if ((style & MB_TYPEMASK) == MB_YESNO) buttons = kYesNo;
   for (const Button& b : buttons) {
     box.addButton(b.button)->setText(QString::fromUtf8(b.label));
   }
-  const bool second = (style & kDefaultButtonMask) == MB_DEFBUTTON2 && buttons.size() > 1;
+  const bool second = (style & MB_DEFMASK) == MB_DEFBUTTON2 && buttons.size() > 1;
   box.setDefaultButton(buttons[second ? 1 : 0].button);
 }
 
@@ -114,7 +110,7 @@ int QtMessageBoxHost::Show(const MessageBoxRequest& request) {
   if ((request.style & MB_HELP) != 0) {
     AddHelpButton(box, openHelp);
     // Escape still answers a lone OK, as it does without the help button.
-    if ((request.style & kButtonsMask) == MB_OK) box.setEscapeButton(box.button(QMessageBox::Ok));
+    if ((request.style & MB_TYPEMASK) == MB_OK) box.setEscapeButton(box.button(QMessageBox::Ok));
   }
   box.openHelp = openHelp;
   return AnswerFor(box.exec());

@@ -31,7 +31,7 @@
 #include "platform/HostPaths.h"
 #include "platform/System.h"
 #include "platform/SystemRoot.h"
-#include "platform/spooler/Spooler.h"
+#include "platform/spooler/PrinterEnumeration.h"
 #include "updater/core/CommaFields.h"
 #include "updater/core/MainWindow.h"
 #include "updater/core/UpdaterStrings.h"
@@ -40,7 +40,6 @@ namespace updater {
 
 namespace {
 
-constexpr uint32_t kEnumFlags = platform::kPrinterEnumLocal | platform::kPrinterEnumConnections;
 constexpr uint32_t kFirstEnumBuffer = 20;
 constexpr size_t kStringBuffer = 255;
 constexpr size_t kRowValueBuffer = 260;
@@ -105,14 +104,9 @@ void CopyPackageIcon(const std::string& packageFolder, const std::string& iconFi
 // The queue names in the spooler's order. Throws std::bad_alloc when the enumeration's buffer
 // cannot be had.
 std::vector<std::string> EnumeratePrinterNames() {
-  std::vector<platform::PrinterInfo5> printers;
-  uint32_t needed = 0;
-  if (!platform::spooler().EnumPrinters(kEnumFlags, kFirstEnumBuffer, &needed, &printers)) {
-    printers.reserve(needed / platform::kPrinterInfo5Size);
-    if (!platform::spooler().EnumPrinters(kEnumFlags, needed, &needed, &printers)) {
-      printers.clear();
-    }
-  }
+  const std::vector<platform::PrinterInfo5> printers =
+      platform::EnumerateAllPrinters<platform::PrinterInfo5>(
+          {.firstBuffer = kFirstEnumBuffer, .reservedRecordSize = platform::kPrinterInfo5Size});
   std::vector<std::string> names;
   names.reserve(printers.size());
   for (const platform::PrinterInfo5& printer : printers) names.push_back(printer.printerName);
@@ -170,12 +164,8 @@ bool TfrmMain::ReadPrinterDetails(const std::string& printerName, platform::Prin
 
 void TfrmMain::TakePrinterSnapshot() {
   snapshot_.clear();
-  std::vector<platform::PrinterInfo2> printers;
-  uint32_t needed = 0;
-  if (!platform::spooler().EnumPrinters(kEnumFlags, 0, &needed, &printers) &&
-      !platform::spooler().EnumPrinters(kEnumFlags, needed, &needed, &printers)) {
-    return;
-  }
+  std::vector<platform::PrinterInfo2> printers =
+      platform::EnumerateAllPrinters<platform::PrinterInfo2>();
   snapshot_.reserve(printers.size());
   for (platform::PrinterInfo2& printer : printers) {
     snapshot_.emplace(platform::FoldCase(printer.printerName), std::move(printer));

@@ -1,6 +1,7 @@
 #include "wizard/core/DriverRecords.h"
 
 #include "platform/Profile.h"
+#include "wizard/core/ModelIndex.h"
 #include "wizard/core/ValueText.h"
 
 namespace wizard {
@@ -24,7 +25,7 @@ bool WriteAxisCurrentValues(const char* const keys[kColourCount], const AxisValu
 }  // namespace
 
 void ReadOffsetTexts(const OffsetPageTexts& texts, int ModelIndex, AxisValues& record) {
-  if (ModelIndex == 0) {
+  if (ModelIndex == kModelAbsolute) {
     for (int c = 0; c < kColourCount; ++c) record.Current[c] = TextToCurrent(texts.current[c]);
   }
   double corrections[kColourCount] = {0.0, 0.0, 0.0};

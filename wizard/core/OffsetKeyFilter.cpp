@@ -1,5 +1,7 @@
 #include "wizard/core/OffsetKeyFilter.h"
 
+#include "wizard/core/ModelIndex.h"
+
 namespace wizard {
 
 namespace {
@@ -12,7 +14,7 @@ bool AcceptOffsetKey(char c, const OffsetFieldState& field, int ModelIndex) {
   const std::string& text = field.text;
   const int s = field.selStart;
   if (static_cast<unsigned char>(c) < 32) return true;  // Backspace and the like
-  if (!IsDigit(c) && c != '-' && !(c == '.' && ModelIndex == 1)) return false;
+  if (!IsDigit(c) && c != '-' && !(c == '.' && ModelIndex == kModelRelative)) return false;
   if (c == '-' && s != 0) return false;
   // Nothing goes in front of a minus sign unless the sign is selected.
   const bool hasMinus = text.find('-') != std::string::npos;

@@ -4,6 +4,7 @@
 #include "classlib/TApplication.h"
 #include "classlib/TPrinter.h"
 #include "platform/spooler/Spooler.h"
+#include "wizard/core/ModelIndex.h"
 #include "wizard/core/WizardStrings.h"
 
 namespace wizard {
@@ -42,7 +43,9 @@ constexpr Variant kAbsolute = {
     {'1', '2'},
 };
 
-const Variant& VariantFor(int modelIndex) { return modelIndex == 1 ? kRelative : kAbsolute; }
+const Variant& VariantFor(int modelIndex) {
+  return modelIndex == kModelRelative ? kRelative : kAbsolute;
+}
 
 // Upper bound first; then anything not at or above the lower bound (NaN included) takes it.
 double Clamp(double value, double low, double high) {

@@ -22,6 +22,7 @@
 #include <string>
 
 #include "wizard/core/DriverRecords.h"
+#include "wizard/core/ModelIndex.h"
 #include "wizard/core/WizardPages.h"
 
 namespace wizard {
@@ -90,7 +91,7 @@ class TfrmMain : public WizardRecords {
   std::unique_ptr<double[]> RegisterValues;  // six values, written by the registration job
   AxisValues ValuesX;
   AxisValues ValuesY;
-  int8_t ModelIndex = 0;
+  int8_t ModelIndex = kModelAbsolute;
 
   PagePoint PageCentre;
   bool PageCentreSet = false;

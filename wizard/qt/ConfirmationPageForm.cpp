@@ -6,6 +6,7 @@
 
 #include "classlib/qt/JapaneseFonts.h"
 #include "classlib/qt/QtText.h"
+#include "wizard/core/ModelIndex.h"
 #include "wizard/core/ValueText.h"
 
 namespace wizard {
@@ -116,7 +117,7 @@ void TfrmOffset6::SetupPage(QObject* /*owner*/) {
 }
 
 void TfrmOffset6::FormShow() {
-  const bool showCurrent = records_.CurrentModelIndex() != 1;
+  const bool showCurrent = records_.CurrentModelIndex() != kModelRelative;
   for (int axis = 0; axis < 2; ++axis) {
     for (int colour = 0; colour < 3; ++colour) {
       lblItem1[axis][colour]->setVisible(showCurrent);
@@ -136,7 +137,7 @@ void TfrmOffset6::SetValueText(QLabel* label, const std::string& text) {
 }
 
 void TfrmOffset6::ShowValues() {
-  const bool showCurrent = records_.CurrentModelIndex() != 1;
+  const bool showCurrent = records_.CurrentModelIndex() != kModelRelative;
   for (int axis = 0; axis < 2; ++axis) {
     const AxisValues& values = axis == 0 ? records_.RecordX() : records_.RecordY();
     for (int colour = 0; colour < 3; ++colour) {

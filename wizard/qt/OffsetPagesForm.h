@@ -18,6 +18,7 @@
 
 #include <string>
 
+#include "wizard/core/ModelIndex.h"
 #include "wizard/core/OffsetChecks.h"
 #include "wizard/core/SampleSheet.h"
 #include "wizard/qt/StepPageForm.h"
@@ -91,7 +92,7 @@ class TfrmOffset4 : public TfrmOffset0, public OffsetPage {
   void editOffsetExit(int colour);
   void FieldEntered(QLineEdit* field);
   void spinOffsetClick(int colour, bool up);
-  bool Relative() const { return records_.CurrentModelIndex() == 1; }
+  bool Relative() const { return records_.CurrentModelIndex() == kModelRelative; }
   uintptr_t OwnerId();
 };
 
