@@ -148,19 +148,23 @@ TEST_F(InstallCommandTest, TheLibraryIsFoundAsInstalled) {
   fs::copy_file(QZUTIL_PATH, program);
   fs::copy_file(ZENTIL32_PATH, tree / QZ_INSTALL_LIBDIR / "libzentil32.so");
 
-  auto [out, status] = RunProgram(program.string(), "install --json");
+  // In the sanitizer build LeakSanitizer's own tracer crashes at the exit of this copied program
+  // ("Tracer caught signal 11"), a fault of the tool; the other install tests check the program
+  // for leaks, so the copies here run without the leak check.
+  const std::string copied = "ASAN_OPTIONS=\"${ASAN_OPTIONS}:detect_leaks=0\" " + program.string();
+  auto [out, status] = RunProgram(copied, "install --json");
   ASSERT_EQ(status, 0) << out;
   EXPECT_EQ(json::parse(out)["library"], (tree / QZ_INSTALL_LIBDIR / "libzentil32.so").string());
 
   fs::copy_file(ZENTIL32_PATH, tree / "bin" / "libzentil32.so");
-  std::tie(out, status) = RunProgram(program.string(), "install --json");
+  std::tie(out, status) = RunProgram(copied, "install --json");
   ASSERT_EQ(status, 0) << out;
   EXPECT_EQ(json::parse(out)["library"], (tree / "bin" / "libzentil32.so").string());
 
   // Neither there nor in the build folder, which a copy elsewhere does not look into.
   fs::remove(tree / "bin" / "libzentil32.so");
   fs::remove(tree / QZ_INSTALL_LIBDIR / "libzentil32.so");
-  std::tie(out, status) = RunProgram(program.string(), "install");
+  std::tie(out, status) = RunProgram(copied, "install");
   EXPECT_EQ(status, kExitSetupLibraryMissing) << out;
 }
 
