@@ -48,10 +48,10 @@ bool IsDigits(const std::string& text) {
 
 http_t* Connect(CupsWait* wait) {
   const CupsServer server = SchedulerAddress();
-  http_t* http = httpConnect2(server.host.c_str(), server.port, nullptr, AF_UNSPEC,
-                              HTTP_ENCRYPTION_IF_REQUESTED, 1,
-                              static_cast<int>(wait->limitSeconds * 1000), nullptr);
-  if (http != nullptr) httpSetTimeout(http, wait->sliceSeconds, KeepWaiting, wait);
+  http_t* http = cups::httpConnect2(server.host.c_str(), server.port, nullptr, AF_UNSPEC,
+                                    HTTP_ENCRYPTION_IF_REQUESTED, 1,
+                                    static_cast<int>(wait->limitSeconds * 1000), nullptr);
+  if (http != nullptr) cups::httpSetTimeout(http, wait->sliceSeconds, KeepWaiting, wait);
   return http;
 }
 
@@ -73,9 +73,9 @@ double CupsTimeoutSeconds() {
 
 CupsServer SchedulerAddress() {
   const char* named = std::getenv("CUPS_SERVER");
-  std::string server = named != nullptr && *named != '\0' ? named : cupsServer();
+  std::string server = named != nullptr && *named != '\0' ? named : cups::cupsServer();
   CupsServer address;
-  address.port = ippPort();
+  address.port = cups::ippPort();
   if (!server.empty() && server[0] == '/') {
     address.host = server;  // a Unix socket; the port is not used
     return address;
@@ -102,19 +102,19 @@ CupsConnection::CupsConnection() : wait_(std::make_unique<CupsWait>(WaitOf(CupsT
 }
 
 CupsConnection::~CupsConnection() {
-  if (http_ != nullptr) httpClose(http_);
+  if (http_ != nullptr) cups::httpClose(http_);
 }
 
-bool CupsConnection::Broken() const { return http_ == nullptr || httpError(http_) != 0; }
+bool CupsConnection::Broken() const { return http_ == nullptr || cups::httpError(http_) != 0; }
 
 IppMessage CupsConnection::Do(ipp_t* request, const char* resource) {
   if (http_ == nullptr) {
-    ippDelete(request);
+    cups::ippDelete(request);
     return Fail(kRpcServerUnavailable), nullptr;
   }
-  cupsSetPasswordCB2(NoPassword, nullptr);  // the callback is kept per thread
-  IppMessage response(cupsDoRequest(http_, request, resource));
-  const ipp_status_t status = cupsLastError();
+  cups::cupsSetPasswordCB2(NoPassword, nullptr);  // the callback is kept per thread
+  IppMessage response(cups::cupsDoRequest(http_, request, resource));
+  const ipp_status_t status = cups::cupsLastError();
   if (response == nullptr) {
     const uint32_t error = ErrorFromIppStatus(status);
     return Fail(error == kErrorAccessDenied ? error : kRpcServerUnavailable), nullptr;
@@ -124,29 +124,29 @@ IppMessage CupsConnection::Do(ipp_t* request, const char* resource) {
 }
 
 ipp_t* NewRequest(ipp_op_t operation, const std::string& queue) {
-  ipp_t* request = ippNewRequest(operation);
+  ipp_t* request = cups::ippNewRequest(operation);
   if (!queue.empty()) {
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
-                 PrinterUri(queue).c_str());
+    cups::ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                       PrinterUri(queue).c_str());
   }
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
-               cupsUser());
+  cups::ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                     cups::cupsUser());
   return request;
 }
 
 ipp_t* NewJobRequest(ipp_op_t operation, uint32_t jobId) {
   char uri[HTTP_MAX_URI];
-  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
-                   "/jobs/%u", jobId);
+  cups::httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost",
+                         cups::ippPort(), "/jobs/%u", jobId);
   ipp_t* request = NewRequest(operation);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
+  cups::ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
   return request;
 }
 
 std::string PrinterUri(const std::string& queue) {
   char uri[HTTP_MAX_URI];
-  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
-                   "/printers/%s", queue.c_str());
+  cups::httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost",
+                         cups::ippPort(), "/printers/%s", queue.c_str());
   return uri;
 }
 
@@ -174,9 +174,9 @@ bool SchedulerAnswers() {
   CupsWait wait = WaitOf(kProbeTimeoutSeconds);
   http_t* http = Connect(&wait);
   if (http == nullptr) return false;
-  cupsSetPasswordCB2(NoPassword, nullptr);
-  IppMessage response(cupsDoRequest(http, NewRequest(IPP_OP_CUPS_GET_DEFAULT), "/"));
-  httpClose(http);
+  cups::cupsSetPasswordCB2(NoPassword, nullptr);
+  IppMessage response(cups::cupsDoRequest(http, NewRequest(IPP_OP_CUPS_GET_DEFAULT), "/"));
+  cups::httpClose(http);
   return response != nullptr;
 }
 

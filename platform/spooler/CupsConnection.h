@@ -1,19 +1,19 @@
 // One connection to a CUPS scheduler and the IPP requests made over it.
 //
 // The scheduler is the one CUPS_SERVER names ("host[:port]" or the path of a Unix socket), else
-// the one of the client configuration (cupsServer(): client.conf, the usual socket, localhost).
-// Every call on the connection has a time limit: connecting, sending and receiving give up after
-// CupsTimeoutSeconds() (QZ_CUPS_TIMEOUT, default 20 s), so a scheduler that stops answering
-// fails the call instead of blocking it for good. Sending and receiving also give up within a
-// quarter of a second once the calling thread's work is aborted (AbortCheck.h). A request that asks
-// for a password fails as not authorised; nothing ever prompts.
+// the one of the client configuration (cups::cupsServer(): client.conf, the usual socket,
+// localhost). Every call on the connection has a time limit: connecting, sending and receiving give
+// up after CupsTimeoutSeconds() (QZ_CUPS_TIMEOUT, default 20 s), so a scheduler that stops
+// answering fails the call instead of blocking it for good. Sending and receiving also give up
+// within a quarter of a second once the calling thread's work is aborted (AbortCheck.h). A request
+// that asks for a password fails as not authorised; nothing ever prompts.
 //
 // Results map to the original platform's error numbers: no scheduler or no answer 1722, not
 // authorised 5, no such printer 1801, no such job 87, a refused device 1796, anything else the
 // scheduler refuses 87.
 #pragma once
 
-#include <cups/cups.h>
+#include "platform/spooler/CupsLibrary.h"
 
 #include <chrono>
 #include <memory>
@@ -33,7 +33,7 @@ CupsServer SchedulerAddress();
 
 // An IPP message, released with the object.
 struct IppDeleter {
-  void operator()(ipp_t* ipp) const { ippDelete(ipp); }
+  void operator()(ipp_t* ipp) const { cups::ippDelete(ipp); }
 };
 using IppMessage = std::unique_ptr<ipp_t, IppDeleter>;
 

@@ -18,12 +18,13 @@ constexpr auto kStateCheckInterval = std::chrono::seconds(1);
 bool CupsJobCancelled(uint32_t id) {
   CupsConnection connection;
   ipp_t* request = NewJobRequest(IPP_OP_GET_JOB_ATTRIBUTES, id);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
-               "job-state");
+  cups::ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+                     "job-state");
   IppMessage response = connection.Do(request, "/jobs/");
   if (response == nullptr) return false;
-  ipp_attribute_t* state = ippFindAttribute(response.get(), "job-state", IPP_TAG_ENUM);
-  const auto value = static_cast<ipp_jstate_t>(state != nullptr ? ippGetInteger(state, 0) : 0);
+  ipp_attribute_t* state = cups::ippFindAttribute(response.get(), "job-state", IPP_TAG_ENUM);
+  const auto value =
+      static_cast<ipp_jstate_t>(state != nullptr ? cups::ippGetInteger(state, 0) : 0);
   return value == IPP_JSTATE_CANCELED || value == IPP_JSTATE_ABORTED;
 }
 
@@ -51,18 +52,18 @@ std::unique_ptr<CupsJob> CupsJob::Start(const std::string& queue, const std::str
   {
     CupsConnection control;
     ipp_t* request = NewRequest(IPP_OP_CREATE_JOB, queue);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr,
-                 name.empty() ? "Untitled" : name.c_str());
+    cups::ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr,
+                       name.empty() ? "Untitled" : name.c_str());
     IppMessage response = control.Do(request, ("/printers/" + queue).c_str());
     if (response == nullptr) return nullptr;
-    ipp_attribute_t* jobId = ippFindAttribute(response.get(), "job-id", IPP_TAG_INTEGER);
+    ipp_attribute_t* jobId = cups::ippFindAttribute(response.get(), "job-id", IPP_TAG_INTEGER);
     if (jobId == nullptr) return Fail(kRpcServerUnavailable), nullptr;
-    id = static_cast<uint32_t>(ippGetInteger(jobId, 0));
+    id = static_cast<uint32_t>(cups::ippGetInteger(jobId, 0));
   }
   std::unique_ptr<CupsJob> job(new CupsJob(queue, id));
   if (!job->connection_.Valid()) return nullptr;  // the destructor cancels nothing: not open
-  const http_status_t status = cupsStartDocument(job->connection_.Http(), queue.c_str(), id,
-                                                 name.c_str(), CUPS_FORMAT_RAW, 1);
+  const http_status_t status = cups::cupsStartDocument(job->connection_.Http(), queue.c_str(), id,
+                                                       name.c_str(), CUPS_FORMAT_RAW, 1);
   if (status != HTTP_STATUS_CONTINUE) {
     CancelCupsJob(id);
     return Fail(kRpcServerUnavailable), nullptr;
@@ -112,7 +113,7 @@ void CupsJob::MarkFailed() {
 
 bool CupsJob::SendBlock(const char* data, size_t count) {
   if (!StillWanted()) return false;
-  const http_status_t status = cupsWriteRequestData(connection_.Http(), data, count);
+  const http_status_t status = cups::cupsWriteRequestData(connection_.Http(), data, count);
   if (status != HTTP_STATUS_CONTINUE || connection_.Broken()) {
     MarkFailed();
     return Fail(kRpcServerUnavailable);
@@ -137,7 +138,7 @@ bool CupsJob::Gather(const char* bytes, uint32_t count) {
 }
 
 bool CupsJob::SendEnd() {
-  const ipp_status_t status = cupsFinishDocument(connection_.Http(), queue_.c_str());
+  const ipp_status_t status = cups::cupsFinishDocument(connection_.Http(), queue_.c_str());
   if (status > IPP_STATUS_OK_EVENTS_COMPLETE || connection_.Broken()) {
     MarkFailed();
     const uint32_t error = ErrorFromIppStatus(status);

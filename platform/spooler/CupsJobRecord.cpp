@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "platform/CodePage.h"
+#include "platform/spooler/CupsLibrary.h"
 #include "platform/spooler/SpoolRecords.h"
 
 namespace platform {
@@ -24,18 +25,18 @@ const int kJobRecordAttributeCount = static_cast<int>(std::size(kJobRecordAttrib
 namespace {
 
 int Integer(ipp_t* ipp, const char* name) {
-  ipp_attribute_t* attribute = ippFindAttribute(ipp, name, IPP_TAG_ZERO);
-  return attribute != nullptr ? ippGetInteger(attribute, 0) : 0;
+  ipp_attribute_t* attribute = cups::ippFindAttribute(ipp, name, IPP_TAG_ZERO);
+  return attribute != nullptr ? cups::ippGetInteger(attribute, 0) : 0;
 }
 
 std::string Text(ipp_t* ipp, const char* name) {
-  ipp_attribute_t* attribute = ippFindAttribute(ipp, name, IPP_TAG_ZERO);
-  const char* text = attribute != nullptr ? ippGetString(attribute, 0, nullptr) : nullptr;
+  ipp_attribute_t* attribute = cups::ippFindAttribute(ipp, name, IPP_TAG_ZERO);
+  const char* text = attribute != nullptr ? cups::ippGetString(attribute, 0, nullptr) : nullptr;
   return text != nullptr ? text : "";
 }
 
 bool HasReason(ipp_attribute_t* reasons, const char* reason) {
-  return reasons != nullptr && ippContainsString(reasons, reason) != 0;
+  return reasons != nullptr && cups::ippContainsString(reasons, reason) != 0;
 }
 
 uint32_t BytesLeft(ipp_t* attributes, ipp_jstate_t state, int64_t knownBytes) {
@@ -80,8 +81,8 @@ JobInfo2 JobRecordFromAttributes(ipp_t* attributes, int64_t knownBytes) {
   info.document = Utf8ToCp932(Text(attributes, "job-name"));
   info.dataType = kDataTypeRaw;
   info.printProcessor = kPrintProcessorWinPrint;
-  info.status =
-      JobStatusFromState(state, ippFindAttribute(attributes, "job-state-reasons", IPP_TAG_KEYWORD));
+  info.status = JobStatusFromState(
+      state, cups::ippFindAttribute(attributes, "job-state-reasons", IPP_TAG_KEYWORD));
   info.priority = static_cast<uint32_t>(Integer(attributes, "job-priority"));
   info.position = 1;
   info.totalPages = static_cast<uint32_t>(Integer(attributes, "job-impressions"));
@@ -100,8 +101,9 @@ std::string JobQueueName(ipp_t* attributes) {
   const std::string uri = Text(attributes, "job-printer-uri");
   char scheme[32], user[256], host[256], resource[1024];
   int port = 0;
-  if (httpSeparateURI(HTTP_URI_CODING_ALL, uri.c_str(), scheme, sizeof scheme, user, sizeof user,
-                      host, sizeof host, &port, resource, sizeof resource) < HTTP_URI_STATUS_OK) {
+  if (cups::httpSeparateURI(HTTP_URI_CODING_ALL, uri.c_str(), scheme, sizeof scheme, user,
+                            sizeof user, host, sizeof host, &port, resource,
+                            sizeof resource) < HTTP_URI_STATUS_OK) {
     return std::string();
   }
   const std::string path = resource;

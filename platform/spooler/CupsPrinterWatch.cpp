@@ -33,34 +33,36 @@ Watches& LiveWatches() {
 // The subscription to the scheduler's printer events; 0 when it takes none.
 int Subscribe() {
   ipp_t* request = NewRequest(IPP_OP_CREATE_PRINTER_SUBSCRIPTIONS);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, "ipp://localhost/");
-  ippAddString(request, IPP_TAG_SUBSCRIPTION, IPP_TAG_KEYWORD, "notify-pull-method", nullptr,
-               "ippget");
-  ippAddStrings(request, IPP_TAG_SUBSCRIPTION, IPP_TAG_KEYWORD, "notify-events",
-                static_cast<int>(std::size(kEvents)), nullptr, kEvents);
-  ippAddInteger(request, IPP_TAG_SUBSCRIPTION, IPP_TAG_INTEGER, "notify-lease-duration",
-                kLeaseSeconds);
+  cups::ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                     "ipp://localhost/");
+  cups::ippAddString(request, IPP_TAG_SUBSCRIPTION, IPP_TAG_KEYWORD, "notify-pull-method", nullptr,
+                     "ippget");
+  cups::ippAddStrings(request, IPP_TAG_SUBSCRIPTION, IPP_TAG_KEYWORD, "notify-events",
+                      static_cast<int>(std::size(kEvents)), nullptr, kEvents);
+  cups::ippAddInteger(request, IPP_TAG_SUBSCRIPTION, IPP_TAG_INTEGER, "notify-lease-duration",
+                      kLeaseSeconds);
   CupsConnection connection;
   IppMessage response = connection.Do(request, "/");
   ipp_attribute_t* id =
       response != nullptr
-          ? ippFindAttribute(response.get(), "notify-subscription-id", IPP_TAG_INTEGER)
+          ? cups::ippFindAttribute(response.get(), "notify-subscription-id", IPP_TAG_INTEGER)
           : nullptr;
-  return id != nullptr ? ippGetInteger(id, 0) : 0;
+  return id != nullptr ? cups::ippGetInteger(id, 0) : 0;
 }
 
 ipp_t* SubscriptionRequest(ipp_op_t operation, int subscription) {
   ipp_t* request = NewRequest(operation);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, "ipp://localhost/");
-  ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "notify-subscription-id",
-                subscription);
+  cups::ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                     "ipp://localhost/");
+  cups::ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "notify-subscription-id",
+                      subscription);
   return request;
 }
 
 bool Renew(int subscription) {
   ipp_t* request = SubscriptionRequest(IPP_OP_RENEW_SUBSCRIPTION, subscription);
-  ippAddInteger(request, IPP_TAG_SUBSCRIPTION, IPP_TAG_INTEGER, "notify-lease-duration",
-                kLeaseSeconds);
+  cups::ippAddInteger(request, IPP_TAG_SUBSCRIPTION, IPP_TAG_INTEGER, "notify-lease-duration",
+                      kLeaseSeconds);
   CupsConnection connection;
   return connection.Do(request, "/") != nullptr;
 }
@@ -74,21 +76,23 @@ void Unsubscribe(int subscription) {
 // whether there were any.
 bool ReadEvents(int subscription, int* sequence, bool* events) {
   ipp_t* request = NewRequest(IPP_OP_GET_NOTIFICATIONS);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, "ipp://localhost/");
-  ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "notify-subscription-ids",
-                subscription);
-  ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "notify-sequence-numbers", *sequence);
+  cups::ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                     "ipp://localhost/");
+  cups::ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "notify-subscription-ids",
+                      subscription);
+  cups::ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "notify-sequence-numbers",
+                      *sequence);
   CupsConnection connection;
   IppMessage response = connection.Do(request, "/");
   *events = false;
   if (response == nullptr) return false;
-  for (ipp_attribute_t* attribute = ippFirstAttribute(response.get()); attribute != nullptr;
-       attribute = ippNextAttribute(response.get())) {
-    if (ippGetGroupTag(attribute) != IPP_TAG_EVENT_NOTIFICATION) continue;
-    const char* name = ippGetName(attribute);
+  for (ipp_attribute_t* attribute = cups::ippFirstAttribute(response.get()); attribute != nullptr;
+       attribute = cups::ippNextAttribute(response.get())) {
+    if (cups::ippGetGroupTag(attribute) != IPP_TAG_EVENT_NOTIFICATION) continue;
+    const char* name = cups::ippGetName(attribute);
     if (name == nullptr || std::string(name) != "notify-sequence-number") continue;
     *events = true;
-    *sequence = std::max(*sequence, ippGetInteger(attribute, 0) + 1);
+    *sequence = std::max(*sequence, cups::ippGetInteger(attribute, 0) + 1);
   }
   return true;
 }

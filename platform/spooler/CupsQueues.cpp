@@ -23,12 +23,12 @@ constexpr const char* kPrinterAttributes[] = {
     "printer-info", "printer-location", "printer-type"};
 
 std::string Text(ipp_attribute_t* attribute) {
-  const char* text = attribute != nullptr ? ippGetString(attribute, 0, nullptr) : nullptr;
+  const char* text = attribute != nullptr ? cups::ippGetString(attribute, 0, nullptr) : nullptr;
   return text != nullptr ? text : "";
 }
 
 std::string Attribute(ipp_t* ipp, const char* name) {
-  return Text(ippFindAttribute(ipp, name, IPP_TAG_ZERO));
+  return Text(cups::ippFindAttribute(ipp, name, IPP_TAG_ZERO));
 }
 
 // The facts the scheduler gives, before any recorded ones.
@@ -37,8 +37,8 @@ CupsQueue QueueFromScheduler(ipp_t* printer) {
   queue.queue = Attribute(printer, "printer-name");
   queue.uuid = Attribute(printer, "printer-uuid");
   queue.deviceUri = Attribute(printer, "device-uri");
-  ipp_attribute_t* type = ippFindAttribute(printer, "printer-type", IPP_TAG_ENUM);
-  queue.isDefault = type != nullptr && (ippGetInteger(type, 0) & CUPS_PRINTER_DEFAULT) != 0;
+  ipp_attribute_t* type = cups::ippFindAttribute(printer, "printer-type", IPP_TAG_ENUM);
+  queue.isDefault = type != nullptr && (cups::ippGetInteger(type, 0) & CUPS_PRINTER_DEFAULT) != 0;
   PrinterInfo2& info = queue.info;
   info.printerName = HostToCp932(queue.queue);
   info.portName = PortFromDeviceUri(Utf8ToCp932(queue.deviceUri));
@@ -107,28 +107,28 @@ bool ReadCupsQueues(std::vector<CupsQueue>* queues) {
   queues->clear();
   CupsConnection connection;
   ipp_t* request = NewRequest(IPP_OP_CUPS_GET_PRINTERS);
-  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
-                static_cast<int>(std::size(kPrinterAttributes)), nullptr, kPrinterAttributes);
+  cups::ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                      static_cast<int>(std::size(kPrinterAttributes)), nullptr, kPrinterAttributes);
   IppMessage response = connection.Do(request, "/");
   if (response == nullptr) {
     // A scheduler without printers answers "not found".
     return GetLastError() == kErrorInvalidPrinterName;
   }
   const StoreRecords records = ReadStore(kQueuesFile);
-  ipp_attribute_t* attribute = ippFirstAttribute(response.get());
+  ipp_attribute_t* attribute = cups::ippFirstAttribute(response.get());
   while (attribute != nullptr) {
-    while (attribute != nullptr && ippGetGroupTag(attribute) != IPP_TAG_PRINTER) {
-      attribute = ippNextAttribute(response.get());
+    while (attribute != nullptr && cups::ippGetGroupTag(attribute) != IPP_TAG_PRINTER) {
+      attribute = cups::ippNextAttribute(response.get());
     }
     if (attribute == nullptr) break;
     // The attributes of one printer, up to the next separator.
-    ipp_t* printer = ippNew();
-    for (; attribute != nullptr && ippGetGroupTag(attribute) == IPP_TAG_PRINTER;
-         attribute = ippNextAttribute(response.get())) {
-      ippCopyAttribute(printer, attribute, 0);
+    ipp_t* printer = cups::ippNew();
+    for (; attribute != nullptr && cups::ippGetGroupTag(attribute) == IPP_TAG_PRINTER;
+         attribute = cups::ippNextAttribute(response.get())) {
+      cups::ippCopyAttribute(printer, attribute, 0);
     }
     CupsQueue queue = QueueFromScheduler(printer);
-    ippDelete(printer);
+    cups::ippDelete(printer);
     if (queue.queue.empty()) continue;
     const StoreRecord* record = FindRecord(records, queue.queue);
     if (record != nullptr && !queue.uuid.empty() && record->Get("Uuid") == queue.uuid) {
@@ -230,8 +230,8 @@ bool RecordCupsQueue(const std::string& queue, const std::string& uuid, const Pr
 std::string ReadQueueUuid(const std::string& queue) {
   CupsConnection connection;
   ipp_t* request = NewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, queue);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
-               "printer-uuid");
+  cups::ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+                     "printer-uuid");
   IppMessage response = connection.Do(request, "/");
   return response != nullptr ? Attribute(response.get(), "printer-uuid") : std::string();
 }

@@ -5,6 +5,7 @@
 #include "platform/LastError.h"
 #include "platform/Profile.h"
 #include "platform/services/SpoolerServiceState.h"
+#include "platform/spooler/CupsLibrary.h"
 #include "platform/spooler/CupsSpooler.h"
 #include "platform/spooler/DevMode.h"
 #include "platform/spooler/Ports.h"
@@ -31,7 +32,8 @@ bool CheckQueueFacts(const PrinterInfo2& info) {
 }
 
 void AddText(ipp_t* request, const char* name, const std::string& cp932) {
-  ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_TEXT, name, nullptr, Cp932ToUtf8(cp932).c_str());
+  cups::ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_TEXT, name, nullptr,
+                     Cp932ToUtf8(cp932).c_str());
 }
 
 std::string DefaultPrinterName() {
@@ -50,13 +52,14 @@ bool CupsSpooler::WriteQueue(const std::string& queue, const PrinterInfo2& info,
 
   ipp_t* request = NewRequest(IPP_OP_CUPS_ADD_MODIFY_PRINTER, queue);
   if (!deviceUri.empty()) {
-    ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_URI, "device-uri", nullptr, deviceUri.c_str());
+    cups::ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_URI, "device-uri", nullptr,
+                       deviceUri.c_str());
   }
   AddText(request, "printer-info", info.comment);
   AddText(request, "printer-location", info.location);
   if (newQueue) {
-    ippAddBoolean(request, IPP_TAG_PRINTER, "printer-is-accepting-jobs", 1);
-    ippAddInteger(request, IPP_TAG_PRINTER, IPP_TAG_ENUM, "printer-state", IPP_PSTATE_IDLE);
+    cups::ippAddBoolean(request, IPP_TAG_PRINTER, "printer-is-accepting-jobs", 1);
+    cups::ippAddInteger(request, IPP_TAG_PRINTER, IPP_TAG_ENUM, "printer-state", IPP_PSTATE_IDLE);
   }
   CupsConnection connection;
   IppMessage response = connection.Do(request, "/admin/");

@@ -18,8 +18,8 @@ bool Running() { return SpoolerServiceRunning() || Fail(kRpcServerUnavailable); 
 IppMessage ReadJobAttributes(uint32_t jobId, const std::string& queue) {
   CupsConnection connection;
   ipp_t* request = NewJobRequest(IPP_OP_GET_JOB_ATTRIBUTES, jobId);
-  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
-                kJobRecordAttributeCount, nullptr, kJobRecordAttributes);
+  cups::ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                      kJobRecordAttributeCount, nullptr, kJobRecordAttributes);
   IppMessage response = connection.Do(request, "/jobs/");
   if (response == nullptr) {
     if (GetLastError() == kErrorInvalidPrinterName) Fail(kErrorInvalidParameter);

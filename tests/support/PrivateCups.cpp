@@ -17,9 +17,12 @@
 #include <filesystem>
 
 #include "platform/Profile.h"
+#include "platform/spooler/CupsLibrary.h"
 #include "tests/support/TempRoot.h"
 
 namespace testsupport {
+
+namespace cups = platform::cups;
 
 namespace {
 
@@ -46,14 +49,14 @@ std::string CupsdConf(const std::string& socket, const std::string& adminPolicy)
 }
 
 bool Answers() {
-  http_t* http = httpConnect2(std::getenv("CUPS_SERVER"), ippPort(), nullptr, AF_UNSPEC,
-                              HTTP_ENCRYPTION_IF_REQUESTED, 1, 500, nullptr);
+  http_t* http = cups::httpConnect2(std::getenv("CUPS_SERVER"), cups::ippPort(), nullptr, AF_UNSPEC,
+                                    HTTP_ENCRYPTION_IF_REQUESTED, 1, 500, nullptr);
   if (http == nullptr) return false;
-  httpSetTimeout(
+  cups::httpSetTimeout(
       http, 2.0, [](http_t*, void*) { return 0; }, nullptr);
-  ipp_t* response = cupsDoRequest(http, ippNewRequest(IPP_OP_CUPS_GET_DEFAULT), "/");
-  httpClose(http);
-  ippDelete(response);
+  ipp_t* response = cups::cupsDoRequest(http, cups::ippNewRequest(IPP_OP_CUPS_GET_DEFAULT), "/");
+  cups::httpClose(http);
+  cups::ippDelete(response);
   return response != nullptr;
 }
 
@@ -225,19 +228,19 @@ void PrivateCups::AddQueue(const std::string& queue, const std::string& deviceUr
 }
 
 std::string PrivateCups::JobState(uint32_t jobId) const {
-  http_t* http = httpConnect2(socket_.c_str(), ippPort(), nullptr, AF_UNSPEC,
-                              HTTP_ENCRYPTION_IF_REQUESTED, 1, 1000, nullptr);
+  http_t* http = cups::httpConnect2(socket_.c_str(), cups::ippPort(), nullptr, AF_UNSPEC,
+                                    HTTP_ENCRYPTION_IF_REQUESTED, 1, 1000, nullptr);
   if (http == nullptr) return "";
-  ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+  ipp_t* request = cups::ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
   const std::string uri = "ipp://localhost/jobs/" + std::to_string(jobId);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.c_str());
-  ipp_t* response = cupsDoRequest(http, request, "/");
-  httpClose(http);
+  cups::ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.c_str());
+  ipp_t* response = cups::cupsDoRequest(http, request, "/");
+  cups::httpClose(http);
   ipp_attribute_t* state =
-      response != nullptr ? ippFindAttribute(response, "job-state", IPP_TAG_ENUM) : nullptr;
+      response != nullptr ? cups::ippFindAttribute(response, "job-state", IPP_TAG_ENUM) : nullptr;
   const std::string name =
-      state != nullptr ? ippEnumString("job-state", ippGetInteger(state, 0)) : "";
-  ippDelete(response);
+      state != nullptr ? cups::ippEnumString("job-state", cups::ippGetInteger(state, 0)) : "";
+  cups::ippDelete(response);
   return name;
 }
 

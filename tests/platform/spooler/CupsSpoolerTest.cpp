@@ -15,6 +15,7 @@
 #include "platform/Profile.h"
 #include "platform/spooler/CupsJob.h"
 #include "platform/spooler/CupsJobRecord.h"
+#include "platform/spooler/CupsLibrary.h"
 #include "platform/spooler/CupsQueues.h"
 #include "platform/spooler/CupsSpooler.h"
 #include "platform/spooler/SettingsChange.h"
@@ -306,9 +307,9 @@ TEST_F(LockedCupsTest, AddingWithoutTheRightIsAccessDenied) {
 }
 
 TEST(CupsJobRecordTest, JobStatesAsStatusWords) {
-  ipp_t* incoming = ippNew();
-  ipp_attribute_t* reasons = ippAddString(incoming, IPP_TAG_JOB, IPP_TAG_KEYWORD,
-                                          "job-state-reasons", nullptr, "job-incoming");
+  ipp_t* incoming = cups::ippNew();
+  ipp_attribute_t* reasons = cups::ippAddString(incoming, IPP_TAG_JOB, IPP_TAG_KEYWORD,
+                                                "job-state-reasons", nullptr, "job-incoming");
   const struct {
     ipp_jstate_t state;
     ipp_attribute_t* reasons;
@@ -325,9 +326,9 @@ TEST(CupsJobRecordTest, JobStatesAsStatusWords) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(JobStatusFromState(c.state, c.reasons), c.status)
-        << ippEnumString("job-state", c.state);
+        << cups::ippEnumString("job-state", c.state);
   }
-  ippDelete(incoming);
+  cups::ippDelete(incoming);
 }
 
 TEST(CupsJobRecordTest, SizeIsTheBytesLeftAndNeverNoneBeforeTheEnd) {
@@ -344,13 +345,13 @@ TEST(CupsJobRecordTest, SizeIsTheBytesLeftAndNeverNoneBeforeTheEnd) {
       {IPP_JSTATE_COMPLETED, 2, 0, 1500, 0},   {IPP_JSTATE_CANCELED, 2, 2, -1, 0},
   };
   for (const auto& c : cases) {
-    ipp_t* job = ippNew();
-    ippAddInteger(job, IPP_TAG_JOB, IPP_TAG_ENUM, "job-state", c.state);
-    ippAddInteger(job, IPP_TAG_JOB, IPP_TAG_INTEGER, "job-k-octets", c.kOctets);
-    ippAddInteger(job, IPP_TAG_JOB, IPP_TAG_INTEGER, "job-k-octets-processed", c.processed);
+    ipp_t* job = cups::ippNew();
+    cups::ippAddInteger(job, IPP_TAG_JOB, IPP_TAG_ENUM, "job-state", c.state);
+    cups::ippAddInteger(job, IPP_TAG_JOB, IPP_TAG_INTEGER, "job-k-octets", c.kOctets);
+    cups::ippAddInteger(job, IPP_TAG_JOB, IPP_TAG_INTEGER, "job-k-octets-processed", c.processed);
     EXPECT_EQ(JobRecordFromAttributes(job, c.known).size, c.size)
-        << ippEnumString("job-state", c.state) << " " << c.known;
-    ippDelete(job);
+        << cups::ippEnumString("job-state", c.state) << " " << c.known;
+    cups::ippDelete(job);
   }
 }
 
