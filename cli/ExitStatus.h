@@ -29,6 +29,8 @@
 //   23  register or pattern: the job did not reach the printer
 //   24  install, zentil32-run: the setup library could not be loaded, or it lacks the export
 //   25  pattern, register, install: interrupted (Ctrl-C) before anything was sent or installed
+//   26  install: a queue of the name --queue gives is already there
+//   27  install: the spooler refused the device URI --device-uri gives
 //   70  internal error
 #pragma once
 
@@ -58,6 +60,8 @@ inline constexpr int kExitPrinterRefused = 22;
 inline constexpr int kExitJobFailed = 23;
 inline constexpr int kExitSetupLibraryMissing = 24;
 inline constexpr int kExitInterrupted = 25;
+inline constexpr int kExitQueueNameTaken = 26;
+inline constexpr int kExitDeviceRefused = 27;
 inline constexpr int kExitInternalError = 70;
 
 // The exit status of a download status code (status 0 gives kExitSuccess).
