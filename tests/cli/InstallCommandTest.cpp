@@ -2,7 +2,8 @@
 // fresh system root with the sample setup; its log, the installed queue and the jobs that reach
 // it; a failed installation and a library that is not there. For a fleet, on a private scheduler:
 // the queue's name, device and the default printer placed around the call, the values and names
-// refused before anything is installed, and a refused device taken back.
+// refused before anything is installed, a refused device taken back, and a queue made by hand
+// made fit as the README says.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -31,6 +32,7 @@ using testsupport::RunQzutil;
 constexpr int kExitInstallFailed = 20;
 constexpr int kExitSetupLibraryMissing = 24;
 constexpr int kExitUsage = 2;
+constexpr int kExitWarningRefused = 14;
 constexpr int kExitQueueNameTaken = 26;
 constexpr int kExitDeviceRefused = 27;
 
@@ -208,6 +210,13 @@ TEST_F(InstallCommandTest, OnTheEmbeddedSpoolerAQueueIsNamedButTakesNoDevice) {
 
 const std::string kLibraryQueue = "ORVELLA_Color_Lumetra_QZ";  // the library's queue in CUPS
 
+// What an administrator writes for a queue made by hand (README.md, "Printers"): a description
+// whose model name is the model's driver name, so the queue's printer-make-and-model is that.
+constexpr char kModelDescription[] =
+    "*PPD-Adobe: \"4.3\"\n*ModelName: \"ORVELLA Color Lumetra QZ\"\n"
+    "*NickName: \"ORVELLA Color Lumetra QZ\"\n*OpenUI *PageSize: PickOne\n"
+    "*DefaultPageSize: A4\n*PageSize A4: \"\"\n*CloseUI: *PageSize\n";
+
 class FleetInstallTest : public InstallCommandTest {
  protected:
   // The sample setup, and a queue "fleet-a" made the default by hand.
@@ -363,6 +372,20 @@ TEST_F(FleetInstallTest, ARefusedDeviceTakesBackWhatTheCallChanged) {
   EXPECT_EQ(moved.err.find("removed again"), std::string::npos) << moved.err;
   EXPECT_EQ(Devices()[kLibraryQueue], "parallel:/dev/lp0");
   EXPECT_EQ(DefaultDestination(), "fleet-a");
+}
+
+// A raw queue made by hand shows the driver "Local Raw Printer" and is refused without --force;
+// once its make-and-model is the model's driver name (README.md) it is fit, and its jobs stay raw.
+TEST_F(FleetInstallTest, AQueueMadeByHandIsFitOnceItCarriesTheModelsDriverName) {
+  testsupport::SocketSink device;
+  cups_.Scheduler().AddQueue("hand", device.Uri());
+  const auto refused =
+      RunQzutil({"download", root_.File("pkg/V100.QZF"), "--printer", "hand", "--json"});
+  EXPECT_EQ(refused.exitStatus, kExitWarningRefused) << refused.err;
+
+  testsupport::WriteFile(root_.File("qz.ppd"), kModelDescription);
+  ASSERT_TRUE(Scheduler("lpadmin -p hand -P '" + root_.File("qz.ppd") + "'"));
+  DownloadReachesTheDevice("hand", device);
 }
 
 }  // namespace
