@@ -146,7 +146,7 @@ int QueuePlacement::Finish(const Output& out, std::optional<platform::PrinterInf
 
   int status = kExitSuccess;
   std::string target = libraryQueue;
-  if (!request_.queue.empty()) {
+  if (!request_.queue.empty() && !IsLibraryQueue(libraryQueue)) {
     platform::PrinterInfo2 named = info;
     named.printerName = printerName_;
     if (!request_.deviceUri.empty()) named.portName = request_.deviceUri;
@@ -183,6 +183,14 @@ int QueuePlacement::Finish(const Output& out, std::optional<platform::PrinterInf
   }
   *placed = ReadPrinterFacts(target);
   return status;
+}
+
+bool QueuePlacement::IsLibraryQueue(const std::string& libraryQueue) const {
+  // A CUPS queue is named by its CUPS name as well as by the name the programs show.
+  if (platform::ActiveSpoolerBackend() == platform::SpoolerBackend::kCups) {
+    return platform::EqualsNoCase(platform::CupsQueueName(libraryQueue), request_.queue);
+  }
+  return platform::EqualsNoCase(libraryQueue, printerName_);
 }
 
 bool QueuePlacement::ChangeQueue(const std::string& name, const platform::PrinterInfo2* info) {

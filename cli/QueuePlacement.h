@@ -9,8 +9,9 @@
 // - after a complete installation: with --queue, it adds the queue NAME with the facts of the
 //   queue the library made (driver, device mode, data type; the device URI when given) and removes
 //   the library's queue when this call made it (a queue of that name that was there before stays
-//   as it was); with --device-uri alone, it moves the library's queue to that device. With
-//   --no-default the previous default printer is the default again, else the queue asked for is.
+//   as it was); with --device-uri alone, or with --queue naming the library's own queue, it
+//   moves the library's queue to that device. With --no-default the previous default printer is
+//   the default again, else the queue asked for is.
 //
 // Chosen here: the mapping of "LPT1:" in system.ini [Ports] is never changed for the call, even
 // for a moment. Running programs of the same root print through it (the embedded spooler reads it
@@ -62,6 +63,8 @@ class QueuePlacement {
   int Finish(const Output& out, std::optional<platform::PrinterInfo2>* placed);
 
  private:
+  // Whether --queue names the queue the library made (the name it asked for is its own).
+  bool IsLibraryQueue(const std::string& libraryQueue) const;
   // Sets the queue's facts to `info` (SetPrinter), or removes it when `info` is null; false with
   // the last error set.
   static bool ChangeQueue(const std::string& name, const platform::PrinterInfo2* info);

@@ -302,19 +302,28 @@ TEST_F(FleetInstallTest, NamedQueuesOnTheirDevicesWithOrWithoutTheDefault) {
 }
 
 // Without the new options the library's queue takes the server's default, as it always has; with
-// --no-default alone it stays where the library put it and the default stays.
-TEST_F(FleetInstallTest, TheLibrarysQueueTakesTheDefaultUnlessTold) {
+// --no-default alone it stays where the library put it and the default stays. --queue naming the
+// library's own queue (its CUPS name) is that queue, put on the device given.
+TEST_F(FleetInstallTest, TheLibrarysOwnQueueTakesTheDefaultUnlessTold) {
+  testsupport::SocketSink device;
   const struct {
     std::vector<std::string> options;
     std::string defaultAfter;
-  } cases[] = {{{}, kLibraryQueue}, {{"--no-default"}, "fleet-a"}};
+    std::string deviceAfter;
+  } cases[] = {
+      {{}, kLibraryQueue, "parallel:/dev/lp0"},  // LPT1: unmapped
+      {{"--no-default"}, "fleet-a", "parallel:/dev/lp0"},
+      {{"--queue", kLibraryQueue, "--device-uri", device.Uri()}, kLibraryQueue, device.Uri()},
+  };
   for (const auto& c : cases) {
-    std::vector<std::string> arguments{"install"};
+    std::vector<std::string> arguments{"install", "--json"};
     arguments.insert(arguments.end(), c.options.begin(), c.options.end());
     const auto result = RunQzutil(arguments);
     ASSERT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_EQ(json::parse(result.out)["queue"]["name"], kQueue);
     EXPECT_EQ(DefaultDestination(), c.defaultAfter) << arguments.size();
-    EXPECT_EQ(Devices()[kLibraryQueue], "parallel:/dev/lp0");  // LPT1: unmapped
+    EXPECT_EQ(Devices(), (std::map<std::string, std::string>{{"fleet-a", cups_.Sink().Uri()},
+                                                             {kLibraryQueue, c.deviceAfter}}));
     ASSERT_TRUE(Scheduler("lpadmin -x " + kLibraryQueue + " && lpadmin -d fleet-a"));
   }
 }
