@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <optional>
-#include <string_view>
 
 #include "cli/Command.h"
 #include "cli/ExitStatus.h"
@@ -130,15 +129,20 @@ void ExplainMissingSetupIni(const Output& out) {
 // The placement the options ask for; false after saying why it cannot be had.
 bool ReadPlacement(const Invocation& invocation, QueuePlacementRequest* request) {
   const Output& out = invocation.Out();
-  for (const char* option : {"queue", "device-uri"}) {
-    if (!invocation.Has(option)) continue;
-    const std::optional<std::string> value = LocaleToHost(invocation.Value(option));
+  const struct {
+    const char* option;
+    std::string QueuePlacementRequest::*value;
+  } texts[] = {{"queue", &QueuePlacementRequest::queue},
+               {"device-uri", &QueuePlacementRequest::deviceUri}};
+  for (const auto& text : texts) {
+    if (!invocation.Has(text.option)) continue;
+    const std::optional<std::string> value = LocaleToHost(invocation.Value(text.option));
     if (!value || value->empty()) {
-      out.Error(std::string("--") + option +
+      out.Error(std::string("--") + text.option +
                 (value ? " is empty" : " is not in the locale's encoding"));
       return false;
     }
-    (std::string_view(option) == "queue" ? request->queue : request->deviceUri) = *value;
+    request->*text.value = *value;
   }
   request->keepDefault = invocation.Has("no-default");
   if (const std::string reason = CheckQueuePlacement(*request); !reason.empty()) {
