@@ -328,6 +328,27 @@ TEST_F(FleetInstallTest, TheLibrarysOwnQueueTakesTheDefaultUnlessTold) {
   }
 }
 
+// Where the server had no default printer, a renamed queue leaves none (the library's queue takes
+// its default along when it goes); the library's own queue keeps the default CUPS cannot unset,
+// and the command says so.
+TEST_F(FleetInstallTest, WithoutADefaultBeforeOnlyTheLibrarysOwnQueueStaysTheDefault) {
+  ASSERT_TRUE(Scheduler("lpadmin -x fleet-a"));
+  ASSERT_EQ(DefaultDestination(), "");
+  const auto renamed = RunQzutil({"install", "--queue", "fleet-b", "--no-default"});
+  ASSERT_EQ(renamed.exitStatus, 0) << renamed.err;
+  EXPECT_EQ(renamed.err, "");
+  EXPECT_EQ(DefaultDestination(), "");
+
+  const auto own = RunQzutil({"install", "--no-default", "--json"});
+  ASSERT_EQ(own.exitStatus, 0) << own.err;
+  EXPECT_NE(own.err.find("there was no default printer before, and the spooler cannot unset one: "
+                         "'ORVELLA Color Lumetra QZ' stays the default printer"),
+            std::string::npos)
+      << own.err;
+  EXPECT_EQ(json::parse(own.out)["queue"]["default"], true);
+  EXPECT_EQ(DefaultDestination(), kLibraryQueue);
+}
+
 // A value that is no queue name or device URI, or a name in use (in any case), stops the command
 // before the library is called: no log, no queue, the default as it was.
 TEST_F(FleetInstallTest, BadValuesAndTakenNamesStopBeforeAnythingIsInstalled) {
