@@ -8,7 +8,8 @@
 // the first result that failed.
 //
 //    0  success
-//    2  usage error: an unknown subcommand or option, a missing or extra argument
+//    2  usage error: an unknown subcommand or option, a missing or extra argument, a value that is
+//       not what the option takes (install: a queue name or device URI that is none)
 //    3  status 17: the package file could not be opened
 //    4  status 18: a temporary file could not be made or written, or an expansion failed
 //    5  status 19: the data file that the package names does not exist
