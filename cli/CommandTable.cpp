@@ -14,13 +14,8 @@ extern const Command kInstallCommand;
 namespace {
 
 const Command* const kCommands[] = {
-    &kPrintersCommand,
-    &kPackageShowCommand,
-    &kPackageExpandCommand,
-    &kDownloadCommand,
-    &kPatternCommand,
-    &kRegisterCommand,
-    &kInstallCommand,
+    &kPrintersCommand, &kPackageShowCommand, &kPackageExpandCommand, &kDownloadCommand,
+    &kPatternCommand,  &kRegisterCommand,    &kInstallCommand,
 };
 
 }  // namespace

@@ -8,7 +8,8 @@
 // the first result that failed.
 //
 //    0  success
-//    2  usage error: an unknown subcommand or option, a missing or extra argument
+//    2  usage error: an unknown subcommand or option, a missing or extra argument, a value that is
+//       not what the option takes (install: a queue name or device URI that is none)
 //    3  status 17: the package file could not be opened
 //    4  status 18: a temporary file could not be made or written, or an expansion failed
 //    5  status 19: the data file that the package names does not exist
@@ -29,6 +30,8 @@
 //   23  register or pattern: the job did not reach the printer
 //   24  install, zentil32-run: the setup library could not be loaded, or it lacks the export
 //   25  pattern, register, install: interrupted (Ctrl-C) before anything was sent or installed
+//   26  install: a queue of the name --queue gives is already there
+//   27  install: the spooler refused the device URI --device-uri gives
 //   70  internal error
 #pragma once
 
@@ -58,6 +61,8 @@ inline constexpr int kExitPrinterRefused = 22;
 inline constexpr int kExitJobFailed = 23;
 inline constexpr int kExitSetupLibraryMissing = 24;
 inline constexpr int kExitInterrupted = 25;
+inline constexpr int kExitQueueNameTaken = 26;
+inline constexpr int kExitDeviceRefused = 27;
 inline constexpr int kExitInternalError = 70;
 
 // The exit status of a download status code (status 0 gives kExitSuccess).

@@ -2,7 +2,8 @@
 // library loaded by its file name (SetupLibrary.h), the export looked up by name, and its result
 // read with the log KVINST.LOG that it leaves in the Windows folder. The installation follows the
 // setup INI file KVINST.INI there. On success the queue that it installed (the default printer it
-// set) is shown with its driver and port.
+// set) is shown with its driver and port. --queue, --device-uri and --no-default place the queue
+// for a fleet around the call (QueuePlacement.h); without them nothing but the call is made.
 #include <sys/stat.h>
 
 #include <cstdint>
@@ -12,8 +13,10 @@
 #include "cli/Command.h"
 #include "cli/ExitStatus.h"
 #include "cli/Interrupt.h"
+#include "cli/QueuePlacement.h"
 #include "cli/SetupLibrary.h"
 #include "cli/TerminalText.h"
+#include "platform/CodePage.h"
 #include "platform/Profile.h"
 #include "platform/SystemRoot.h"
 #include "platform/spooler/Spooler.h"
@@ -24,6 +27,9 @@ namespace {
 
 constexpr OptionSpec kOptions[] = {
     {"library", "PATH", false, "load the setup library from PATH"},
+    {"queue", "NAME", false, "name the installed queue NAME (a CUPS queue name)"},
+    {"device-uri", "URI", false, "put the installed queue on the device URI (CUPS)"},
+    {"no-default", nullptr, false, "keep the default printer as it is"},
     kJsonOption,
 };
 
@@ -50,19 +56,9 @@ std::vector<LogEntry> ReadInstallLog() {
 
 // The default printer with its facts; nothing when there is none or it cannot be read.
 std::optional<platform::PrinterInfo2> DefaultQueue() {
-  platform::Spooler& spooler = platform::spooler();
   std::string name;
-  platform::PrinterHandle handle = 0;
-  if (!spooler.GetDefaultPrinter(&name) || !spooler.OpenPrinter(name, &handle)) {
-    return std::nullopt;
-  }
-  platform::PrinterInfo2 info;
-  uint32_t needed = 0;
-  bool read = spooler.GetPrinter(handle, 0, &needed, &info);
-  if (!read) read = spooler.GetPrinter(handle, needed, &needed, &info);
-  spooler.ClosePrinter(handle);
-  if (!read) return std::nullopt;
-  return info;
+  if (!platform::spooler().GetDefaultPrinter(&name)) return std::nullopt;
+  return ReadPrinterFacts(name);
 }
 
 std::string OsCodeText(int32_t result) {
@@ -73,7 +69,7 @@ std::string OsCodeText(int32_t result) {
 
 void PrintResult(const Output& out, const std::string& library, int32_t result,
                  const std::vector<LogEntry>& log,
-                 const std::optional<platform::PrinterInfo2>& queue) {
+                 const std::optional<platform::PrinterInfo2>& queue, bool isDefault) {
   if (out.Json()) {
     JsonValue entries = JsonValue::Array();
     for (const LogEntry& entry : log) {
@@ -87,7 +83,7 @@ void PrintResult(const Output& out, const std::string& library, int32_t result,
       installed.Set("name", JsonValue::Cp932(queue->printerName))
           .Set("driver", JsonValue::Cp932(queue->driverName))
           .Set("port", JsonValue::Cp932(queue->portName))
-          .Set("default", JsonValue::Bool(true));
+          .Set("default", JsonValue::Bool(isDefault));
     }
     out.Document(
         JsonValue::Object()
@@ -109,7 +105,8 @@ void PrintResult(const Output& out, const std::string& library, int32_t result,
   if (queue) {
     out.Line("queue:    " + TerminalText(queue->printerName, true) + " (driver " +
              TerminalText(queue->driverName, true) + ", port " +
-             TerminalText(queue->portName, true) + "), the default printer");
+             TerminalText(queue->portName, true) + ")" +
+             (isDefault ? ", the default printer" : ", not the default printer"));
   }
 }
 
@@ -129,8 +126,41 @@ void ExplainMissingSetupIni(const Output& out) {
             " (its write-sample-setup.sh ROOT writes it into the system root ROOT)");
 }
 
+// The placement the options ask for; false after saying why it cannot be had.
+bool ReadPlacement(const Invocation& invocation, QueuePlacementRequest* request) {
+  const Output& out = invocation.Out();
+  const struct {
+    const char* option;
+    std::string QueuePlacementRequest::*value;
+  } texts[] = {{"queue", &QueuePlacementRequest::queue},
+               {"device-uri", &QueuePlacementRequest::deviceUri}};
+  for (const auto& text : texts) {
+    if (!invocation.Has(text.option)) continue;
+    const std::optional<std::string> value = LocaleToHost(invocation.Value(text.option));
+    if (!value || value->empty()) {
+      out.Error(std::string("--") + text.option +
+                (value ? " is empty" : " is not in the locale's encoding"));
+      return false;
+    }
+    request->*text.value = *value;
+  }
+  request->keepDefault = invocation.Has("no-default");
+  if (const std::string reason = CheckQueuePlacement(*request); !reason.empty()) {
+    out.Error(reason);
+    return false;
+  }
+  return true;
+}
+
+bool IsDefaultPrinter(const std::string& printerName) {
+  std::string name;
+  return platform::spooler().GetDefaultPrinter(&name) && platform::EqualsNoCase(name, printerName);
+}
+
 int RunInstall(const Invocation& invocation) {
   const Output& out = invocation.Out();
+  QueuePlacementRequest request;
+  if (!ReadPlacement(invocation, &request)) return kExitUsage;
   const SetupLibrary library(SetupLibraryCandidates(
       invocation.Has("library") ? std::optional<std::string>(invocation.Value("library"))
                                 : std::nullopt));
@@ -149,17 +179,28 @@ int RunInstall(const Invocation& invocation) {
     out.Error("interrupted: nothing was installed");
     return kExitInterrupted;
   }
+  QueuePlacement placement(request);
+  if (request.Any()) {
+    if (const int status = placement.Prepare(out); status != kExitSuccess) return status;
+  }
   // A Ctrl-C from here on waits for the installation's end.
   const int32_t result = make32Printer();
-  const std::optional<platform::PrinterInfo2> queue = result != 0 ? DefaultQueue() : std::nullopt;
-  PrintResult(out, library.Path(), result, ReadInstallLog(), queue);
+  std::optional<platform::PrinterInfo2> queue;
+  int status = kExitSuccess;
+  if (result != 0 && request.Any()) {
+    status = placement.Finish(out, &queue);
+  } else if (result != 0) {
+    queue = DefaultQueue();
+  }
+  PrintResult(out, library.Path(), result, ReadInstallLog(), queue,
+              queue && IsDefaultPrinter(queue->printerName));
   if (result == 0) {
     out.Error("the printer was not installed completely; " + std::string(kInstallLog) +
               " names the step that failed");
     ExplainMissingSetupIni(out);
     return kExitInstallFailed;
   }
-  return kExitSuccess;
+  return status;
 }
 
 }  // namespace
@@ -178,7 +219,13 @@ extern const Command kInstallCommand{
     "then in ../" QZ_INSTALL_LIBDIR
     " relative to it.\n"
     "The installation from the driver's INF file asks for a model in the library's own dialog\n"
-    "and stays with it (Make32PrinterUI, as an installation program calls it).\n",
+    "and stays with it (Make32PrinterUI, as an installation program calls it).\n"
+    "For a fleet, qzutil places the queue around the call: --queue NAME adds the queue NAME with\n"
+    "the installed queue's facts and removes the library's queue when this call made it;\n"
+    "--device-uri puts the queue on that device (CUPS; the port mapping of LPT1: stays as it\n"
+    "is); --no-default makes the default printer of before the default again. A name already\n"
+    "there stops before anything is installed; a device the scheduler refuses takes back what\n"
+    "the call changed at the spooler.\n",
     RunInstall};
 
 }  // namespace cli

@@ -20,7 +20,7 @@ constexpr Letter kLetters[] = {
     {"json", 'j'},      {"printer", 'p'},     {"force", 'f'},       {"dry-run", 'o'},
     {"package", 'P'},   {"init-memory", 'i'}, {"keep-memory", 'k'}, {"library", 'L'},
     {"bare", 'b'},      {"x", 'x'},           {"y", 'y'},           {"current-x", 'X'},
-    {"current-y", 'Y'},
+    {"current-y", 'Y'}, {"queue", 'q'},       {"device-uri", 'u'},  {"no-default", 'n'},
 };
 
 // getopt_long's value of an option without a letter: past every character.

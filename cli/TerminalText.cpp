@@ -222,14 +222,19 @@ std::optional<std::string> LocaleToCp932(std::string_view text) {
   return out;
 }
 
-std::vector<std::string> LocaleToPrinterNames(std::string_view text) {
-  std::vector<std::string> names;
-  if (std::optional<std::string> exact = LocaleToCp932(text)) names.push_back(std::move(*exact));
+std::optional<std::string> LocaleToHost(std::string_view text) {
   Converter converter(kUtf8, LocaleCodeset().c_str());
   std::string utf8;
   size_t consumed = 0;
-  if (converter.Valid() && converter.Run(text, &utf8, &consumed)) {
-    std::string spelled = platform::HostToCp932(utf8);
+  if (!converter.Valid() || !converter.Run(text, &utf8, &consumed)) return std::nullopt;
+  return utf8;
+}
+
+std::vector<std::string> LocaleToPrinterNames(std::string_view text) {
+  std::vector<std::string> names;
+  if (std::optional<std::string> exact = LocaleToCp932(text)) names.push_back(std::move(*exact));
+  if (const std::optional<std::string> utf8 = LocaleToHost(text)) {
+    std::string spelled = platform::HostToCp932(*utf8);
     if (names.empty() || spelled != names.front()) names.push_back(std::move(spelled));
   }
   return names;

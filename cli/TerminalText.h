@@ -36,6 +36,8 @@ std::string TerminalHostText(std::string_view bytes);
 // Text typed in the locale's encoding (an option's value) as code page 932; nothing when it
 // does not convert exactly.
 std::optional<std::string> LocaleToCp932(std::string_view text);
+// The same text as the host's bytes (UTF-8), as a CUPS queue name or a path is spelled.
+std::optional<std::string> LocaleToHost(std::string_view text);
 
 // The printer names that a queue name typed in the locale's encoding may be shown as, to be
 // tried in turn: its exact code page 932 text, then its text with what code page 932 cannot

@@ -147,6 +147,15 @@ std::string CupsQueueName(const std::string& printerName) {
   return name;
 }
 
+bool IsCupsQueueName(const std::string& queue) {
+  constexpr size_t kLongestQueueName = 127;
+  if (queue.empty() || queue.size() > kLongestQueueName) return false;
+  for (const char c : queue) {
+    if (static_cast<unsigned char>(c) < 0x80 && !IsQueueNameCharacter(c)) return false;
+  }
+  return true;
+}
+
 bool NamesCupsQueue(const std::string& printerName) {
   return Cp932ToHost(printerName).find('?') == std::string::npos;
 }

@@ -46,6 +46,9 @@ bool ReadCupsQueues(std::vector<CupsQueue>* queues);
 // The CUPS queue name for a printer name of the programs: its host text (the "%XX" spellings
 // turned back) with each character that CUPS refuses as "_".
 std::string CupsQueueName(const std::string& printerName);
+// Whether the scheduler takes `queue` (host bytes) as a queue name as it stands: 1 to 127 bytes,
+// none a blank, a control character or one of / \ ? ' " #.
+bool IsCupsQueueName(const std::string& queue);
 // Whether `printerName` may stand for the queue CupsQueueName makes of it: false when its
 // conversion is not exact (a "?", which also stands for what did not convert).
 bool NamesCupsQueue(const std::string& printerName);

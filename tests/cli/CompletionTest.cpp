@@ -62,6 +62,9 @@ TEST_F(CompletionTest, SubcommandsAndTheOptionsOfEach) {
   EXPECT_EQ(Complete("qzutil download --i"), (Words{"--init-memory"}));
   const Words expand = Complete("qzutil package expand -");
   EXPECT_EQ(expand, (Words{"-f", "--force", "-j", "--json", "-h", "--help"}));
+  EXPECT_EQ(Complete("qzutil install -"),
+            (Words{"-L", "--library", "-q", "--queue", "-u", "--device-uri", "-n", "--no-default",
+                   "-j", "--json", "-h", "--help"}));
 }
 
 TEST_F(CompletionTest, PackageFilesWhereAPackageIsExpected) {

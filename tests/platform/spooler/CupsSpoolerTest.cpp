@@ -382,5 +382,24 @@ TEST(CupsQueuesTest, PortsAndDeviceUris) {
   EXPECT_EQ(CupsQueueName(Utf8ToCp932("A b/c#d テスト")), "A_b_c_d_テスト");
 }
 
+// A queue name the scheduler takes as it stands: bytes of UTF-8 pass, the characters CupsQueueName
+// replaces do not, and 127 bytes is the longest.
+TEST(CupsQueuesTest, QueueNamesTheSchedulerTakes) {
+  const std::vector<std::string> taken = {"fleet-a", "büro_1", "経理@2", std::string(127, 'q')};
+  for (const std::string& name : taken) EXPECT_TRUE(IsCupsQueueName(name)) << name;
+  const std::vector<std::string> refused = {"",
+                                            "a b",
+                                            "a/b",
+                                            "a\\b",
+                                            "a?b",
+                                            "a'b",
+                                            "a\"b",
+                                            "a#b",
+                                            "a\tb",
+                                            "a\x7F",
+                                            std::string(128, 'q')};
+  for (const std::string& name : refused) EXPECT_FALSE(IsCupsQueueName(name)) << name;
+}
+
 }  // namespace
 }  // namespace spoolertest
