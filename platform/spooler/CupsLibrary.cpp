@@ -89,6 +89,12 @@ int ippGetInteger(ipp_attribute_t* attr, int element) {
   QZ_CUPS_FORWARD(ippGetInteger, attr, element);
 }
 
+int ippGetBoolean(ipp_attribute_t* attr, int element) {
+  QZ_CUPS_FORWARD(ippGetBoolean, attr, element);
+}
+
+int ippGetCount(ipp_attribute_t* attr) { QZ_CUPS_FORWARD(ippGetCount, attr); }
+
 const char* ippGetString(ipp_attribute_t* attr, int element, const char** language) {
   QZ_CUPS_FORWARD(ippGetString, attr, element, language);
 }
@@ -173,6 +179,10 @@ void cupsSetPasswordCB2(cups_password_cb2_t cb, void* user_data) {
 }
 
 const char* cupsServer(void) { QZ_CUPS_FORWARD(cupsServer); }
+
+void cupsSetServer(const char* server) { QZ_CUPS_FORWARD(cupsSetServer, server); }
+
+http_encryption_t cupsEncryption(void) { QZ_CUPS_FORWARD(cupsEncryption); }
 
 const char* cupsUser(void) { QZ_CUPS_FORWARD(cupsUser); }
 
