@@ -23,12 +23,6 @@ constexpr OptionSpec kOptions[] = {
     kJsonOption,
 };
 
-std::string SubItem(const TListItem& row, int index) {
-  return static_cast<size_t>(index) < row.SubItems.size() ? row.SubItems[index] : std::string();
-}
-
-bool Flag(const TListItem& row, int index) { return std::atoi(SubItem(row, index).c_str()) != 0; }
-
 std::vector<const char*> ReasonNames(const TDimReasons& reasons) {
   std::vector<const char*> names;
   if (reasons.UnknownDriver) names.push_back("unknown-driver");
@@ -43,6 +37,7 @@ std::string DefaultPrinter() {
 }
 
 JsonValue RowJson(TfrmMain& window, const TListItem& row, const std::string& defaultPrinter) {
+  const TPrinterFacts& facts = row.Facts;
   JsonValue reasons = JsonValue::Array();
   for (const char* reason : ReasonNames(window.DimReasons(row))) {
     reasons.Push(JsonValue::Cp932(reason));
@@ -50,13 +45,13 @@ JsonValue RowJson(TfrmMain& window, const TListItem& row, const std::string& def
   const std::optional<TDownloadWarning> warning = window.DownloadWarning(row);
   JsonValue value = JsonValue::Object();
   value.Set("name", JsonValue::Cp932(row.Caption))
-      .Set("driver", JsonValue::Cp932(SubItem(row, kSubItemDriver)))
-      .Set("port", JsonValue::Cp932(SubItem(row, kSubItemPort)))
+      .Set("driver", JsonValue::Cp932(facts.Driver))
+      .Set("port", JsonValue::Cp932(facts.Port))
       .Set("portKind", JsonValue::Cp932(PortKindName(window.PortKind(row))))
-      .Set("location", JsonValue::Cp932(SubItem(row, kSubItemLocation)))
-      .Set("comment", JsonValue::Cp932(SubItem(row, kSubItemComment)))
-      .Set("knownDriver", JsonValue::Bool(Flag(row, kSubItemKnownDriver)))
-      .Set("takesCommand", JsonValue::Bool(Flag(row, kSubItemCommandFlag)))
+      .Set("location", JsonValue::Cp932(facts.Location))
+      .Set("comment", JsonValue::Cp932(facts.Comment))
+      .Set("knownDriver", JsonValue::Bool(facts.KnownDriver))
+      .Set("takesCommand", JsonValue::Bool(facts.TakesCommand))
       .Set("icon", JsonValue::Number(row.ImageIndex))
       .Set("default", JsonValue::Bool(row.Caption == defaultPrinter))
       .Set("dimmed", JsonValue::Bool(row.Cut))
@@ -69,13 +64,14 @@ void PrintRow(const Output& out, TfrmMain& window, const TListItem& row,
               const std::string& defaultPrinter) {
   const auto yesNo = [](bool value) { return value ? "yes" : "no"; };
   out.Line(TerminalText(row.Caption, true) + (row.Caption == defaultPrinter ? "  (default)" : ""));
-  out.Line("  driver:        " + TerminalText(SubItem(row, kSubItemDriver), true));
-  out.Line("  port:          " + TerminalText(SubItem(row, kSubItemPort), true) + " (" +
+  const TPrinterFacts& facts = row.Facts;
+  out.Line("  driver:        " + TerminalText(facts.Driver, true));
+  out.Line("  port:          " + TerminalText(facts.Port, true) + " (" +
            PortKindName(window.PortKind(row)) + ")");
-  out.Line("  location:      " + TerminalText(SubItem(row, kSubItemLocation), true));
-  out.Line("  comment:       " + TerminalText(SubItem(row, kSubItemComment), true));
-  out.Line(std::string("  known driver:  ") + yesNo(Flag(row, kSubItemKnownDriver)) +
-           ", takes the command: " + yesNo(Flag(row, kSubItemCommandFlag)));
+  out.Line("  location:      " + TerminalText(facts.Location, true));
+  out.Line("  comment:       " + TerminalText(facts.Comment, true));
+  out.Line(std::string("  known driver:  ") + yesNo(facts.KnownDriver) +
+           ", takes the command: " + yesNo(facts.TakesCommand));
   std::string dimmed = yesNo(row.Cut);
   const std::vector<const char*> reasons = ReasonNames(window.DimReasons(row));
   for (size_t i = 0; i < reasons.size(); ++i) {
