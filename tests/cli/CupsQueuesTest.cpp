@@ -2,6 +2,8 @@
 // scheduler, the driver a queue carries for every system root, the queue's state in printers,
 // stopped and rejecting queues refused before anything is sent, and a scheduler that does not
 // answer.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -139,6 +141,27 @@ TEST_F(CupsQueuesTest, AStoppedOrRejectingQueueIsRefusedBeforeAnythingIsSent) {
         << c.stop << ": a job was sent";
     ASSERT_EQ(cups_.Scheduler().Command(c.undo + " " + kModelQueue), 0);
   }
+  EXPECT_TRUE(cups_.Sink().WaitForJobs(1, std::chrono::seconds(1)).empty());
+}
+
+// A job that ends without being printed (cancelled at the scheduler while its printer cannot be
+// reached) reports its job-state-reasons beside its status.
+TEST_F(CupsQueuesTest, AJobThatEndsBadlyReportsItsJobStateReasons) {
+  cups_.Scheduler().AddQueue("unreachable", "socket://127.0.0.1:1");
+  testsupport::QzutilProcess process(
+      {"download", Package(), "--printer", "unreachable", "--force", "--json"});
+  bool queued = false;
+  for (int tries = 0; tries < 100 && !queued; ++tries) {
+    queued = cups_.Scheduler().Command("lpstat -o unreachable | grep -q .") == 0;
+    if (!queued) ::usleep(100000);
+  }
+  ASSERT_TRUE(queued);
+  ASSERT_EQ(cups_.Scheduler().Command("cancel -a unreachable"), 0);
+  const auto result = process.Finish();
+  EXPECT_NE(result.exitStatus, 0);
+  const json document = json::parse(result.out);
+  EXPECT_EQ(document["results"][0]["jobStateReasons"], json::array({"job-canceled-by-user"}))
+      << result.out;
   EXPECT_TRUE(cups_.Sink().WaitForJobs(1, std::chrono::seconds(1)).empty());
 }
 
