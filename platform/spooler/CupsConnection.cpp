@@ -91,6 +91,10 @@ CupsServer SchedulerAddress() {
   CupsServer address;
   const char* host = cupsServer();
   address.host = host != nullptr && *host != '\0' ? host : "localhost";
+  // An IPv6 address stands in brackets in the name, not in the address connected to.
+  if (address.host.size() > 2 && address.host.front() == '[' && address.host.back() == ']') {
+    address.host = address.host.substr(1, address.host.size() - 2);
+  }
   address.port = ippPort();
   names.resolved.emplace(text, address);
   return address;
