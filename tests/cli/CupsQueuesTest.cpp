@@ -64,6 +64,10 @@ TEST_F(CupsQueuesTest, AQueueIsReachedByTheNameLpstatListsAsByTheNameShown) {
     ASSERT_EQ(jobs.size(), i + 1) << typed[i];
     EXPECT_EQ(jobs[i], Job()) << typed[i];
   }
+  // The wizard's jobs find the queue by the same names.
+  EXPECT_EQ(RunQzutil({"pattern", "--printer", kModelQueue, "--dry-run", root_.File("pattern.bin")})
+                .exitStatus,
+            0);
   // A name that is neither is still no queue.
   EXPECT_EQ(RunQzutil({"download", Package(), "--printer", "ORVELLA_Color"}).exitStatus,
             kExitUnknownPrinter);
