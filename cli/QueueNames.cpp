@@ -13,13 +13,25 @@ QueueOnServer SplitQueueName(const std::string& name) {
   return {name.substr(0, at), name.substr(at + 1)};
 }
 
+namespace {
+
+// Whether the run's spooler has a printer of the name as typed, "@" and all.
+bool NamesAPrinterWhole(const std::string& typed) {
+  for (const std::string& name : LocaleToPrinterNames(typed)) {
+    if (SpoolerPrinterName(name)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool TakeSchedulerOf(std::vector<std::string>* printerNames, std::string* message) {
   const std::string named = platform::SchedulerOverride();
   std::string server = named;
   bool plain = false;  // a printer on the run's usual scheduler
   for (std::string& name : *printerNames) {
     QueueOnServer split = SplitQueueName(name);
-    if (split.server.empty()) {
+    if (split.server.empty() || NamesAPrinterWhole(name)) {
       plain = true;
       continue;
     }

@@ -10,7 +10,9 @@
 // Chosen here: one run talks to one scheduler. Printers of one command that name different
 // schedulers (or one that names another than --server) are a usage error, so a job never goes to
 // a scheduler other than the one its printer was named on. A name is split at its last "@" only
-// when a host follows it; a queue whose own name holds "@" is reached with --server instead.
+// when a host follows it and the run's spooler has no printer of the whole name (an embedded
+// printer "Office@2F" stays itself); a CUPS queue whose own name holds "@" on another scheduler
+// is reached with --server.
 #pragma once
 
 #include <optional>
