@@ -125,8 +125,8 @@ bool UsesSpooler(const Command& command) {
 }
 
 // Takes the global options before the subcommand ("--server HOST[:PORT]", "--server=..."); false
-// with a usage error's status in `*exit`.
-bool TakeGlobalOptions(std::vector<std::string>* arguments, int* exit) {
+// with a usage error's status in `*status`.
+bool TakeGlobalOptions(std::vector<std::string>* arguments, int* status) {
   constexpr std::string_view kServer = "--server";
   while (!arguments->empty()) {
     const std::string& first = arguments->front();
@@ -134,7 +134,7 @@ bool TakeGlobalOptions(std::vector<std::string>* arguments, int* exit) {
     size_t used = 1;
     if (first == kServer) {
       if (arguments->size() < 2 || (*arguments)[1].empty()) {
-        *exit = UsageError("", "--server needs HOST[:PORT]");
+        *status = UsageError("", "--server needs HOST[:PORT]");
         return false;
       }
       server = (*arguments)[1];
@@ -142,7 +142,7 @@ bool TakeGlobalOptions(std::vector<std::string>* arguments, int* exit) {
     } else if (first.rfind(std::string(kServer) + "=", 0) == 0) {
       server = first.substr(kServer.size() + 1);
       if (server.empty()) {
-        *exit = UsageError("", "--server needs HOST[:PORT]");
+        *status = UsageError("", "--server needs HOST[:PORT]");
         return false;
       }
     } else {
@@ -206,8 +206,8 @@ std::vector<std::string> Invocation::Values(const std::string& option) const {
 }
 
 int RunQzutil(std::vector<std::string> arguments) {
-  int exit = kExitSuccess;
-  if (!TakeGlobalOptions(&arguments, &exit)) return exit;
+  int status = kExitSuccess;
+  if (!TakeGlobalOptions(&arguments, &status)) return status;
   if (arguments.empty()) {
     std::fputs(ProgramHelp().c_str(), stderr);
     return kExitUsage;

@@ -49,7 +49,7 @@ class CupsQueuesTest : public ::testing::Test {
   std::string Job() const { return testsupport::DownloadJob(data_, true, true); }
 
   testsupport::TempRoot root_;
-  testsupport::CupsSpoolerInUse cups_;
+  testsupport::CupsSpoolerInUse cups_{std::string(), true};
   const std::string data_ = testsupport::FirmwareData(3000);
 };
 
@@ -202,16 +202,20 @@ TEST_F(CupsQueuesTest, NoSchedulerIsAnErrorUnlessAutoFallsBack) {
   EXPECT_EQ(RunQzutil({"printers"}).err, "");
 }
 
-// QUEUE@HOST[:PORT] and --server reach a queue of another scheduler; one run talks to one.
+// QUEUE@HOST[:PORT] and --server reach a queue of another scheduler; one run talks to one. Both
+// schedulers listen on loopback ports, the usual one named by CUPS_SERVER.
 TEST_F(CupsQueuesTest, AQueueOnAnotherSchedulerIsReachedByQueueAtHost) {
   testsupport::SocketSink farSink;
   std::string far;
   {
     testsupport::PrivateCups other(std::string(), true);
     ASSERT_NE(other.Port(), 0);
+    ASSERT_NE(cups_.Scheduler().Port(), 0);
     other.AddQueue("far", farSink.Uri());
     far = "127.0.0.1:" + std::to_string(other.Port());
-    ::setenv("CUPS_SERVER", cups_.Scheduler().Socket().c_str(), 1);
+    const std::string usual = "127.0.0.1:" + std::to_string(cups_.Scheduler().Port());
+    ::setenv("CUPS_SERVER", usual.c_str(), 1);
+    EXPECT_EQ(PrinterNamed(PrintersJson(), kModelDriver)["server"], usual);
 
     const auto atHost = RunQzutil({"download", Package(), "--printer", "far@" + far, "--force"});
     EXPECT_EQ(atHost.exitStatus, 0) << atHost.err;

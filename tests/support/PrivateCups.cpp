@@ -261,7 +261,8 @@ std::string PrivateCups::JobState(uint32_t jobId) const {
 
 // --- CupsSpoolerInUse ---
 
-CupsSpoolerInUse::CupsSpoolerInUse(const std::string& adminPolicy) : scheduler_(adminPolicy) {
+CupsSpoolerInUse::CupsSpoolerInUse(const std::string& adminPolicy, bool onLoopback)
+    : scheduler_(adminPolicy, onLoopback) {
   ::setenv("QZ_SPOOLER_BACKEND", "cups", 1);
   ::setenv("QZ_CUPS_TIMEOUT", "3", 1);
 }

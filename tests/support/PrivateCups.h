@@ -89,7 +89,8 @@ class PrivateCups {
 // three seconds (QZ_CUPS_TIMEOUT), and a socket printer that ports can be routed to.
 class CupsSpoolerInUse {
  public:
-  explicit CupsSpoolerInUse(const std::string& adminPolicy = std::string());
+  explicit CupsSpoolerInUse(const std::string& adminPolicy = std::string(),
+                            bool onLoopback = false);
   ~CupsSpoolerInUse();
 
   PrivateCups& Scheduler() { return scheduler_; }
