@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <sstream>
+#include <string_view>
 
 #include "cli/Command.h"
 #include "cli/ExitStatus.h"
 #include "cli/OptionParsing.h"
+#include "cli/QueueNames.h"
 #include "cli/TerminalText.h"
+#include "platform/spooler/CupsConnection.h"
 #include "platform/spooler/SpoolerSelection.h"
 
 #ifndef QZ_VERSION
@@ -33,7 +36,7 @@ std::string Synopsis(const Command& command) {
 
 std::string ProgramHelp() {
   std::string help =
-      "Usage: qzutil SUBCOMMAND [ARGUMENTS] [OPTIONS]\n"
+      "Usage: qzutil [--server HOST[:PORT]] SUBCOMMAND [ARGUMENTS] [OPTIONS]\n"
       "       qzutil --version\n"
       "The service utilities of the ORVELLA Color Lumetra QZ from the command line.\n\n"
       "Subcommands:\n";
@@ -43,6 +46,8 @@ std::string ProgramHelp() {
     help += name + command->summary + "\n";
   }
   help +=
+      "\nGlobal option:\n"
+      "  --server HOST[:PORT]  use the CUPS scheduler there (a socket's path too), as lp -h does\n"
       "\n'qzutil SUBCOMMAND --help' tells more; the man page qzutil(1) lists the exit statuses.\n";
   return help;
 }
@@ -113,6 +118,42 @@ std::string SecondWords(const std::string& word) {
   return list;
 }
 
+// The subcommands that reach no spooler: they work on package files alone.
+bool UsesSpooler(const Command& command) {
+  const std::string name = command.name;
+  return name != "package show" && name != "package expand";
+}
+
+// Takes the global options before the subcommand ("--server HOST[:PORT]", "--server=..."); false
+// with a usage error's status in `*status`.
+bool TakeGlobalOptions(std::vector<std::string>* arguments, int* status) {
+  constexpr std::string_view kServer = "--server";
+  while (!arguments->empty()) {
+    const std::string& first = arguments->front();
+    std::string server;
+    size_t used = 1;
+    if (first == kServer) {
+      if (arguments->size() < 2 || (*arguments)[1].empty()) {
+        *status = UsageError("", "--server needs HOST[:PORT]");
+        return false;
+      }
+      server = (*arguments)[1];
+      used = 2;
+    } else if (first.rfind(std::string(kServer) + "=", 0) == 0) {
+      server = first.substr(kServer.size() + 1);
+      if (server.empty()) {
+        *status = UsageError("", "--server needs HOST[:PORT]");
+        return false;
+      }
+    } else {
+      return true;
+    }
+    platform::SetSchedulerOverride(server);
+    arguments->erase(arguments->begin(), arguments->begin() + static_cast<long>(used));
+  }
+  return true;
+}
+
 int RunCommand(const Command& command, const std::vector<std::string>& arguments) {
   const std::string where = std::string(" ") + command.name;
   ParsedOptions parsed = ParseOptions(command, arguments);
@@ -135,6 +176,19 @@ int RunCommand(const Command& command, const std::vector<std::string>& arguments
                  unknown->c_str());
     return kExitUnknownBackend;
   }
+  if (UsesSpooler(command)) {
+    if (const auto printers = options.find("printer"); printers != options.end()) {
+      std::string message;
+      if (!TakeSchedulerOf(&printers->second, &message)) return UsageError(where, message);
+    }
+    std::string message;
+    std::string note;
+    if (!SpoolerReachable(&message, &note)) {
+      std::fprintf(stderr, "qzutil: %s\n", message.c_str());
+      return kExitNoScheduler;
+    }
+    if (!note.empty()) std::fprintf(stderr, "qzutil: %s\n", note.c_str());
+  }
   const Output output(options.count("json") != 0);
   return command.run(Invocation(output, std::move(positional), std::move(options)));
 }
@@ -151,7 +205,9 @@ std::vector<std::string> Invocation::Values(const std::string& option) const {
   return found == options_.end() ? std::vector<std::string>() : found->second;
 }
 
-int RunQzutil(const std::vector<std::string>& arguments) {
+int RunQzutil(std::vector<std::string> arguments) {
+  int status = kExitSuccess;
+  if (!TakeGlobalOptions(&arguments, &status)) return status;
   if (arguments.empty()) {
     std::fputs(ProgramHelp().c_str(), stderr);
     return kExitUsage;

@@ -17,7 +17,12 @@
 // script has no one to read the warning. --bare sends the data without the download command, as
 // the window's switch /NC does. A queue name is read from the locale's encoding exactly (a name
 // that does not convert names no queue) and matched as given, else without regard to case when
-// only one queue matches. A dry run takes one printer: several would overwrite one file.
+// only one queue matches, else as the spooler finds it (a CUPS queue by its own name,
+// QueueNames.h). A dry run takes one printer: several would overwrite one file.
+//
+// A queue that is stopped or rejects jobs is refused before anything is sent, with the
+// scheduler's message and reasons (exit status 18); a download whose job ended without being
+// printed reports the job's job-state-reasons beside its status.
 #include <cstring>
 #include <optional>
 
@@ -28,8 +33,10 @@
 #include "cli/Interrupt.h"
 #include "cli/PackageData.h"
 #include "cli/PackageOpening.h"
+#include "cli/QueueNames.h"
 #include "cli/TerminalDispatcher.h"
 #include "cli/TerminalText.h"
+#include "platform/CodePage.h"
 #include "platform/HostFile.h"
 #include "updater/core/DownloadCommand.h"
 #include "updater/core/DownloadJob.h"
@@ -151,7 +158,8 @@ struct Result {
   std::string instructions;        // code page 932: the restart instructions
   bool wrapped = false;
   bool initializeMemory = false;
-  std::optional<JobPieces> job;  // a dry run's job
+  std::optional<JobPieces> job;              // a dry run's job
+  std::vector<std::string> jobStateReasons;  // of a job that ended without being printed
 };
 
 class Download {
@@ -225,6 +233,15 @@ Result Download::DownloadTo(const std::string& argument) {
   }
   window.lstvwPrinters.Select(row);
   result.queue = window.lstvwPrinters.Item(row).Caption;
+  if (!dryRun_) {
+    if (const std::optional<std::string> why = QueueNotReady(result.queue)) {
+      result.exit = kExitQueueNotReady;
+      result.message = platform::HostToCp932(*why);
+      out_.Error(TerminalText(result.queue, true) + ": " + TerminalText(result.message, true) +
+                 "; nothing was sent");
+      return result;
+    }
+  }
   const TDownloadOutcome outcome = RunSession(window.lstvwPrinters.Item(row));
   if (outcome.Stage == TDownloadStage::WarningRefused) {
     result.exit = kExitWarningRefused;
@@ -249,6 +266,11 @@ Result Download::DownloadTo(const std::string& argument) {
   result.instructions = outcome.Text(TDownloadMessage::Restart);
   result.wrapped = outcome.Wrapped;
   result.initializeMemory = outcome.InitializeMemory;
+  if (status != kStatusSuccess && status != kStatusAborted) {
+    if (const auto state = CurrentQueueState(result.queue)) {
+      result.jobStateReasons = state->endedJobReasons;
+    }
+  }
   return result;
 }
 
@@ -299,6 +321,11 @@ JsonValue Download::ResultJson(const Result& result) {
         .Set("instructions",
              result.instructions.empty() ? JsonValue() : JsonValue::Cp932(result.instructions));
   }
+  if (!result.jobStateReasons.empty()) {
+    JsonValue reasons = JsonValue::Array();
+    for (const std::string& reason : result.jobStateReasons) reasons.Push(JsonValue::Host(reason));
+    value.Set("jobStateReasons", std::move(reasons));
+  }
   if (dryRun_) {
     value.Set("dryRun",
               result.job ? PiecesJson(*result.job, invocation_.Value("dry-run")) : JsonValue());
@@ -312,6 +339,9 @@ void Download::ReportText(const Result& result) {
   const std::string name = dryRun_ ? std::string() : TerminalText(result.queue, true) + ": ";
   out_.Line(name + "status " + std::to_string(*result.status) + ": " +
             TerminalText(result.message));
+  if (!result.jobStateReasons.empty()) {
+    out_.Line("  job-state-reasons: " + TerminalHostText(JoinedReasons(result.jobStateReasons)));
+  }
   if (!result.instructions.empty()) out_.Line(Indented(TerminalText(result.instructions)));
 }
 

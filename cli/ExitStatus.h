@@ -24,6 +24,8 @@
 //   14  a fitness warning refused the download (give --force to go on)
 //   15  an output file could not be written
 //   16  QZ_SPOOLER_BACKEND or system.ini [Spooler] Backend names no spooler backend
+//   17  the CUPS spooler is chosen (Backend=cups, --server, QUEUE@HOST) and no scheduler answers
+//   18  download: the queue is stopped or rejects jobs (nothing was sent)
 //   20  install (zentil32-run Make32Printer): the printer could not be installed
 //   21  register: a value refused by the wizard's rules
 //   22  register or pattern: the printer refused for the wizard (give --force to go on)
@@ -55,6 +57,8 @@ inline constexpr int kExitUnknownPrinter = 13;
 inline constexpr int kExitWarningRefused = 14;
 inline constexpr int kExitOutputNotWritten = 15;
 inline constexpr int kExitUnknownBackend = 16;
+inline constexpr int kExitNoScheduler = 17;
+inline constexpr int kExitQueueNotReady = 18;
 inline constexpr int kExitInstallFailed = 20;
 inline constexpr int kExitValueRefused = 21;
 inline constexpr int kExitPrinterRefused = 22;

@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "classlib/TApplication.h"
-#include "platform/NameMatch.h"
+#include "cli/QueueNames.h"
 #include "updater/core/UpdaterStrings.h"
 
 using namespace updater;
@@ -44,7 +44,7 @@ HeadlessKestrup::~HeadlessKestrup() { window_.ReleasePackage(); }
 
 int HeadlessKestrup::FindRow(const std::string& queue) const {
   const std::vector<TListItem>& rows = window_.lstvwPrinters.Items();
-  const auto found = platform::FindByName(
+  const auto found = FindPrinterByName(
       rows, queue, [](const TListItem& row) -> const std::string& { return row.Caption; });
   return found == rows.end() ? -1 : static_cast<int>(found - rows.begin());
 }

@@ -57,7 +57,8 @@ class HeadlessKestrup {
 
   updater::TfrmMain& Window() { return window_; }
   // The row of a queue (code page 932): the name as given, else the one name that matches it
-  // without regard to case, as the spooler matches names; -1 when there is none.
+  // without regard to case, else the row of the queue the spooler finds by that name (a CUPS
+  // queue's own name); -1 when there is none.
   int FindRow(const std::string& queue) const;
 
  private:

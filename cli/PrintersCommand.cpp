@@ -3,12 +3,16 @@
 // whether the driver is known and takes the download command, whether the row is dimmed and why,
 // and the warning a download to it would give. With --package the list is built after opening
 // the package, as the window builds it then (the package's printer lines are registered).
+// Beside the window's facts, each queue's own name and scheduler (a CUPS queue; none for the
+// embedded spooler), its state (idle, printing, stopped), whether it accepts jobs, and the
+// scheduler's state message and reasons.
 #include <optional>
 
 #include "cli/Command.h"
 #include "cli/ExitStatus.h"
 #include "cli/HeadlessKestrup.h"
 #include "cli/PackageOpening.h"
+#include "cli/QueueNames.h"
 #include "cli/TerminalText.h"
 #include "platform/spooler/Spooler.h"
 
@@ -23,11 +27,20 @@ constexpr OptionSpec kOptions[] = {
     kJsonOption,
 };
 
-std::string SubItem(const TListItem& row, int index) {
-  return static_cast<size_t>(index) < row.SubItems.size() ? row.SubItems[index] : std::string();
+// The state of the row's queue; an unread state reads as idle and accepting, with no queue name.
+platform::QueueState StateOf(const TListItem& row) {
+  platform::QueueState state;
+  if (!platform::spooler().GetQueueState(row.Caption, &state, false)) {
+    state = platform::QueueState();
+  }
+  return state;
 }
 
-bool Flag(const TListItem& row, int index) { return std::atoi(SubItem(row, index).c_str()) != 0; }
+JsonValue HostTexts(const std::vector<std::string>& texts) {
+  JsonValue array = JsonValue::Array();
+  for (const std::string& text : texts) array.Push(JsonValue::Host(text));
+  return array;
+}
 
 std::vector<const char*> ReasonNames(const TDimReasons& reasons) {
   std::vector<const char*> names;
@@ -43,6 +56,8 @@ std::string DefaultPrinter() {
 }
 
 JsonValue RowJson(TfrmMain& window, const TListItem& row, const std::string& defaultPrinter) {
+  const TPrinterFacts& facts = row.Facts;
+  const platform::QueueState state = StateOf(row);
   JsonValue reasons = JsonValue::Array();
   for (const char* reason : ReasonNames(window.DimReasons(row))) {
     reasons.Push(JsonValue::Cp932(reason));
@@ -50,13 +65,19 @@ JsonValue RowJson(TfrmMain& window, const TListItem& row, const std::string& def
   const std::optional<TDownloadWarning> warning = window.DownloadWarning(row);
   JsonValue value = JsonValue::Object();
   value.Set("name", JsonValue::Cp932(row.Caption))
-      .Set("driver", JsonValue::Cp932(SubItem(row, kSubItemDriver)))
-      .Set("port", JsonValue::Cp932(SubItem(row, kSubItemPort)))
+      .Set("queue", state.queue.empty() ? JsonValue() : JsonValue::Host(state.queue))
+      .Set("server", state.server.empty() ? JsonValue() : JsonValue::Host(state.server))
+      .Set("state", JsonValue::Cp932(QueueStateName(state.state)))
+      .Set("accepting", JsonValue::Bool(state.accepting))
+      .Set("stateMessage", JsonValue::Host(state.message))
+      .Set("stateReasons", HostTexts(state.reasons))
+      .Set("driver", JsonValue::Cp932(facts.Driver))
+      .Set("port", JsonValue::Cp932(facts.Port))
       .Set("portKind", JsonValue::Cp932(PortKindName(window.PortKind(row))))
-      .Set("location", JsonValue::Cp932(SubItem(row, kSubItemLocation)))
-      .Set("comment", JsonValue::Cp932(SubItem(row, kSubItemComment)))
-      .Set("knownDriver", JsonValue::Bool(Flag(row, kSubItemKnownDriver)))
-      .Set("takesCommand", JsonValue::Bool(Flag(row, kSubItemCommandFlag)))
+      .Set("location", JsonValue::Cp932(facts.Location))
+      .Set("comment", JsonValue::Cp932(facts.Comment))
+      .Set("knownDriver", JsonValue::Bool(facts.KnownDriver))
+      .Set("takesCommand", JsonValue::Bool(facts.TakesCommand))
       .Set("icon", JsonValue::Number(row.ImageIndex))
       .Set("default", JsonValue::Bool(row.Caption == defaultPrinter))
       .Set("dimmed", JsonValue::Bool(row.Cut))
@@ -69,13 +90,25 @@ void PrintRow(const Output& out, TfrmMain& window, const TListItem& row,
               const std::string& defaultPrinter) {
   const auto yesNo = [](bool value) { return value ? "yes" : "no"; };
   out.Line(TerminalText(row.Caption, true) + (row.Caption == defaultPrinter ? "  (default)" : ""));
-  out.Line("  driver:        " + TerminalText(SubItem(row, kSubItemDriver), true));
-  out.Line("  port:          " + TerminalText(SubItem(row, kSubItemPort), true) + " (" +
+  const TPrinterFacts& facts = row.Facts;
+  const platform::QueueState state = StateOf(row);
+  if (!state.server.empty()) {
+    out.Line("  queue:         " + TerminalHostText(state.queue) + " on " +
+             TerminalHostText(state.server));
+  }
+  std::string stateLine = std::string(QueueStateName(state.state)) +
+                          (state.accepting ? ", accepting jobs" : ", rejecting jobs");
+  if (!state.message.empty()) stateLine += ": " + TerminalHostText(state.message);
+  if (!state.reasons.empty())
+    stateLine += " (" + TerminalHostText(JoinedReasons(state.reasons)) + ")";
+  out.Line("  state:         " + stateLine);
+  out.Line("  driver:        " + TerminalText(facts.Driver, true));
+  out.Line("  port:          " + TerminalText(facts.Port, true) + " (" +
            PortKindName(window.PortKind(row)) + ")");
-  out.Line("  location:      " + TerminalText(SubItem(row, kSubItemLocation), true));
-  out.Line("  comment:       " + TerminalText(SubItem(row, kSubItemComment), true));
-  out.Line(std::string("  known driver:  ") + yesNo(Flag(row, kSubItemKnownDriver)) +
-           ", takes the command: " + yesNo(Flag(row, kSubItemCommandFlag)));
+  out.Line("  location:      " + TerminalText(facts.Location, true));
+  out.Line("  comment:       " + TerminalText(facts.Comment, true));
+  out.Line(std::string("  known driver:  ") + yesNo(facts.KnownDriver) +
+           ", takes the command: " + yesNo(facts.TakesCommand));
   std::string dimmed = yesNo(row.Cut);
   const std::vector<const char*> reasons = ReasonNames(window.DimReasons(row));
   for (size_t i = 0; i < reasons.size(); ++i) {
@@ -123,7 +156,10 @@ extern const Command kPrintersCommand{
     "Lists every printer queue in the order KESTRUP's window shows them. A queue is dimmed when\n"
     "its driver is not in KESTRUP.INI's driver table, when it is not on LPT1: to LPT9: and its\n"
     "model does not take the download command, or when the package (--package) is not meant for\n"
-    "its driver; 'warning' is the question a download to it would ask.\n",
+    "its driver; 'warning' is the question a download to it would ask. For a CUPS queue it also\n"
+    "shows the queue's own name and scheduler (the name lpstat lists, which --printer takes too),\n"
+    "its state (idle, printing, stopped), whether it accepts jobs, and CUPS's message and "
+    "reasons.\n",
     RunPrinters};
 
 }  // namespace cli

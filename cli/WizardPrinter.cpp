@@ -5,9 +5,9 @@
 #include "classlib/TApplication.h"
 #include "classlib/TPrinter.h"
 #include "cli/ExitStatus.h"
+#include "cli/QueueNames.h"
 #include "cli/TerminalText.h"
 #include "platform/CodePage.h"
-#include "platform/NameMatch.h"
 #include "platform/spooler/PrinterEnumeration.h"
 #include "wizard/core/ModelIndex.h"
 #include "wizard/core/PrinterChoice.h"
@@ -23,10 +23,11 @@ std::vector<platform::PrinterInfo2> SystemPrinters() {
   return platform::EnumerateAllPrinters<platform::PrinterInfo2>();
 }
 
-// The printer named `name`: exactly, else the one that matches without regard to case.
+// The printer named `name`: exactly, else the one that matches without regard to case, else the
+// one the spooler finds by that name.
 const platform::PrinterInfo2* FindPrinter(const std::vector<platform::PrinterInfo2>& printers,
                                           const std::string& name) {
-  const auto found = platform::FindByName(
+  const auto found = FindPrinterByName(
       printers, name, [](const platform::PrinterInfo2& printer) -> const std::string& {
         return printer.printerName;
       });

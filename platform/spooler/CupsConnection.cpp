@@ -1,9 +1,10 @@
 #include "platform/spooler/CupsConnection.h"
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <cstdlib>
+#include <map>
+#include <mutex>
 
 #include "platform/AbortCheck.h"
 #include "platform/ErrorCodes.h"
@@ -38,19 +39,23 @@ int KeepWaiting(http_t*, void* data) {
   return now - wait->waitStart < std::chrono::duration<double>(wait->limitSeconds) ? 1 : 0;
 }
 
-bool IsDigits(const std::string& text) {
-  if (text.empty()) return false;
-  for (const char c : text) {
-    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
-  }
-  return true;
+// The scheduler named for the process, and each name as libcups resolved it.
+struct SchedulerNames {
+  std::mutex mutex;
+  std::string override;
+  std::map<std::string, CupsServer> resolved;
+};
+
+SchedulerNames& Names() {
+  static SchedulerNames names;
+  return names;
 }
 
 http_t* Connect(CupsWait* wait) {
   const CupsServer server = SchedulerAddress();
-  http_t* http = cups::httpConnect2(server.host.c_str(), server.port, nullptr, AF_UNSPEC,
-                                    HTTP_ENCRYPTION_IF_REQUESTED, 1,
-                                    static_cast<int>(wait->limitSeconds * 1000), nullptr);
+  http_t* http =
+      cups::httpConnect2(server.host.c_str(), server.port, nullptr, AF_UNSPEC, cups::cupsEncryption(), 1,
+                   static_cast<int>(wait->limitSeconds * 1000), nullptr);
   if (http != nullptr) cups::httpSetTimeout(http, wait->sliceSeconds, KeepWaiting, wait);
   return http;
 }
@@ -72,28 +77,46 @@ double CupsTimeoutSeconds() {
 }
 
 CupsServer SchedulerAddress() {
-  const char* named = std::getenv("CUPS_SERVER");
-  std::string server = named != nullptr && *named != '\0' ? named : cups::cupsServer();
+  const std::string named = SchedulerOverride();
+  const char* variable = std::getenv("CUPS_SERVER");
+  const std::string text = !named.empty() ? named : variable != nullptr ? variable : "";
+  SchedulerNames& names = Names();
+  std::lock_guard<std::mutex> lock(names.mutex);
+  if (const auto known = names.resolved.find(text); known != names.resolved.end()) {
+    return known->second;
+  }
+  // libcups keeps its server per thread: set it afresh, so no earlier port stays behind.
+  cups::cupsSetServer(nullptr);
+  if (!text.empty()) cups::cupsSetServer(text.c_str());
   CupsServer address;
+  const char* host = cups::cupsServer();
+  address.host = host != nullptr && *host != '\0' ? host : "localhost";
+  // An IPv6 address stands in brackets in the name, not in the address connected to.
+  if (address.host.size() > 2 && address.host.front() == '[' && address.host.back() == ']') {
+    address.host = address.host.substr(1, address.host.size() - 2);
+  }
   address.port = cups::ippPort();
-  if (!server.empty() && server[0] == '/') {
-    address.host = server;  // a Unix socket; the port is not used
-    return address;
-  }
-  // "host[:port][/version=...]"; an IPv6 address stands in brackets.
-  server = server.substr(0, server.find('/'));
-  const size_t colon = server.rfind(':');
-  const size_t bracket = server.rfind(']');
-  if (colon != std::string::npos && (bracket == std::string::npos || colon > bracket) &&
-      IsDigits(server.substr(colon + 1))) {
-    address.port = std::atoi(server.c_str() + colon + 1);
-    server.resize(colon);
-  }
-  if (server.size() > 2 && server.front() == '[' && server.back() == ']') {
-    server = server.substr(1, server.size() - 2);
-  }
-  address.host = server.empty() ? "localhost" : server;
+  names.resolved.emplace(text, address);
   return address;
+}
+
+std::string SchedulerName() {
+  const CupsServer server = SchedulerAddress();
+  if (!server.host.empty() && server.host[0] == '/') return server.host;
+  const bool ipv6 = server.host.find(':') != std::string::npos;
+  return (ipv6 ? "[" + server.host + "]" : server.host) + ':' + std::to_string(server.port);
+}
+
+void SetSchedulerOverride(const std::string& server) {
+  SchedulerNames& names = Names();
+  std::lock_guard<std::mutex> lock(names.mutex);
+  names.override = server;
+}
+
+std::string SchedulerOverride() {
+  SchedulerNames& names = Names();
+  std::lock_guard<std::mutex> lock(names.mutex);
+  return names.override;
 }
 
 CupsConnection::CupsConnection() : wait_(std::make_unique<CupsWait>(WaitOf(CupsTimeoutSeconds()))) {

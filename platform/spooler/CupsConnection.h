@@ -1,12 +1,15 @@
 // One connection to a CUPS scheduler and the IPP requests made over it.
 //
-// The scheduler is the one CUPS_SERVER names ("host[:port]" or the path of a Unix socket), else
-// the one of the client configuration (cups::cupsServer(): client.conf, the usual socket,
-// localhost). Every call on the connection has a time limit: connecting, sending and receiving give
-// up after CupsTimeoutSeconds() (QZ_CUPS_TIMEOUT, default 20 s), so a scheduler that stops
-// answering fails the call instead of blocking it for good. Sending and receiving also give up
-// within a quarter of a second once the calling thread's work is aborted (AbortCheck.h). A request
-// that asks for a password fails as not authorised; nothing ever prompts.
+// The scheduler is the one named for the process (SetSchedulerOverride: qzutil --server or a
+// printer named QUEUE@HOST), else the one CUPS_SERVER names ("host[:port]" or the path of a Unix
+// socket), else the one of the client configuration (client.conf, the usual socket, localhost).
+// libcups itself reads the name (cupsSetServer, cupsServer, ippPort), so a name means here what it
+// means to lp and lpstat; connections use the client's encryption setting (cupsEncryption).
+// Every call on the connection has a time limit: connecting, sending and receiving give up after
+// CupsTimeoutSeconds() (QZ_CUPS_TIMEOUT, default 20 s), so a scheduler that stops answering
+// fails the call instead of blocking it for good. Sending and receiving also give up within a
+// quarter of a second once the calling thread's work is aborted (AbortCheck.h). A request that asks
+// for a password fails as not authorised; nothing ever prompts.
 //
 // Results map to the original platform's error numbers: no scheduler or no answer 1722, not
 // authorised 5, no such printer 1801, no such job 87, a refused device 1796, anything else the
@@ -30,6 +33,13 @@ struct CupsServer {
   int port = 0;
 };
 CupsServer SchedulerAddress();
+// The scheduler as a person names it: "host:port", or the socket's path.
+std::string SchedulerName();
+
+// Names the scheduler for every later call of the process ("host[:port]" or a socket path);
+// empty: the one CUPS_SERVER or the client configuration names.
+void SetSchedulerOverride(const std::string& server);
+std::string SchedulerOverride();
 
 // An IPP message, released with the object.
 struct IppDeleter {

@@ -1,6 +1,7 @@
 #include "platform/spooler/CupsJobRecord.h"
 
 #include <ctime>
+#include <string_view>
 
 #include "platform/CodePage.h"
 #include "platform/spooler/CupsLibrary.h"
@@ -81,8 +82,11 @@ JobInfo2 JobRecordFromAttributes(ipp_t* attributes, int64_t knownBytes) {
   info.document = Utf8ToCp932(Text(attributes, "job-name"));
   info.dataType = kDataTypeRaw;
   info.printProcessor = kPrintProcessorWinPrint;
-  info.status = JobStatusFromState(
-      state, cups::ippFindAttribute(attributes, "job-state-reasons", IPP_TAG_KEYWORD));
+  info.status =
+      JobStatusFromState(state, cups::ippFindAttribute(attributes, "job-state-reasons", IPP_TAG_KEYWORD));
+  for (const std::string& reason : JobStateReasons(attributes)) {
+    info.statusText += (info.statusText.empty() ? "" : ", ") + reason;
+  }
   info.priority = static_cast<uint32_t>(Integer(attributes, "job-priority"));
   info.position = 1;
   info.totalPages = static_cast<uint32_t>(Integer(attributes, "job-impressions"));
@@ -95,6 +99,16 @@ JobInfo2 JobRecordFromAttributes(ipp_t* attributes, int64_t knownBytes) {
     info.time = now > created ? static_cast<uint32_t>((now - created) * 1000) : 0;
   }
   return info;
+}
+
+std::vector<std::string> JobStateReasons(ipp_t* attributes) {
+  std::vector<std::string> reasons;
+  ipp_attribute_t* attribute = cups::ippFindAttribute(attributes, "job-state-reasons", IPP_TAG_ZERO);
+  for (int i = 0; attribute != nullptr && i < cups::ippGetCount(attribute); ++i) {
+    const char* reason = cups::ippGetString(attribute, i, nullptr);
+    if (reason != nullptr && std::string_view(reason) != "none") reasons.push_back(reason);
+  }
+  return reasons;
 }
 
 std::string JobQueueName(ipp_t* attributes) {

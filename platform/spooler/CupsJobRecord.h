@@ -14,12 +14,14 @@
 // 1024 per k-octet. A job that has not completed counts at least one byte left, so a reader that
 // waits until no byte is left never takes an unfinished job for a printed one; a completed job
 // has none left. Pages printed are job-impressions-completed, total pages job-impressions.
+// The status text is the job-state-reasons, separated by ", " ("none" left out).
 #pragma once
 
 #include <cups/cups.h>
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/spooler/Spooler.h"
 
@@ -36,6 +38,9 @@ bool IsJobEnded(ipp_jstate_t state);
 
 // The record of the job in `attributes`; `knownBytes` is the exact size when known, else -1.
 JobInfo2 JobRecordFromAttributes(ipp_t* attributes, int64_t knownBytes);
+
+// The job's job-state-reasons, "none" left out.
+std::vector<std::string> JobStateReasons(ipp_t* attributes);
 
 // The queue name at the end of job-printer-uri ("ipp://host/printers/<queue>").
 std::string JobQueueName(ipp_t* attributes);

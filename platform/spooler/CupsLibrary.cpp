@@ -122,6 +122,12 @@ int ippGetInteger(ipp_attribute_t* attr, int element) {
   QZ_CUPS_CALL(ippGetInteger, attr, element);
 }
 
+int ippGetBoolean(ipp_attribute_t* attr, int element) {
+  QZ_CUPS_CALL(ippGetBoolean, attr, element);
+}
+
+int ippGetCount(ipp_attribute_t* attr) { QZ_CUPS_CALL(ippGetCount, attr); }
+
 const char* ippGetString(ipp_attribute_t* attr, int element, const char** language) {
   QZ_CUPS_CALL(ippGetString, attr, element, language);
 }
@@ -206,6 +212,10 @@ void cupsSetPasswordCB2(cups_password_cb2_t cb, void* user_data) {
 }
 
 const char* cupsServer(void) { QZ_CUPS_CALL(cupsServer); }
+
+void cupsSetServer(const char* server) { QZ_CUPS_CALL(cupsSetServer, server); }
+
+http_encryption_t cupsEncryption(void) { QZ_CUPS_CALL(cupsEncryption); }
 
 const char* cupsUser(void) { QZ_CUPS_CALL(cupsUser); }
 

@@ -18,16 +18,45 @@
 #include <cups/cups.h>
 
 // The libcups functions the platform calls.
-#define QZ_CUPS_FUNCTIONS(X)                                                                    \
-  X(ippNew)                                                                                     \
-  X(ippNewRequest)                                                                              \
-  X(ippDelete) X(ippAddString) X(ippAddStrings) X(ippAddInteger) X(ippAddBoolean)               \
-      X(ippCopyAttribute) X(ippFindAttribute) X(ippFirstAttribute) X(ippNextAttribute)          \
-          X(ippGetName) X(ippGetGroupTag) X(ippGetInteger) X(ippGetString) X(ippContainsString) \
-              X(ippEnumString) X(ippPort) X(httpConnect2) X(httpClose) X(httpError)             \
-                  X(httpSetTimeout) X(httpAssembleURI) X(httpSeparateURI) X(cupsDoRequest)      \
-                      X(cupsLastError) X(cupsStartDocument) X(cupsWriteRequestData)             \
-                          X(cupsFinishDocument) X(cupsSetPasswordCB2) X(cupsServer) X(cupsUser)
+// clang-format off
+#define QZ_CUPS_FUNCTIONS(X) \
+  X(ippNew) \
+  X(ippNewRequest) \
+  X(ippDelete) \
+  X(ippAddString) \
+  X(ippAddStrings) \
+  X(ippAddInteger) \
+  X(ippAddBoolean) \
+  X(ippCopyAttribute) \
+  X(ippFindAttribute) \
+  X(ippFirstAttribute) \
+  X(ippNextAttribute) \
+  X(ippGetName) \
+  X(ippGetGroupTag) \
+  X(ippGetInteger) \
+  X(ippGetString) \
+  X(ippGetBoolean) \
+  X(ippGetCount) \
+  X(ippContainsString) \
+  X(ippEnumString) \
+  X(ippPort) \
+  X(httpConnect2) \
+  X(httpClose) \
+  X(httpError) \
+  X(httpSetTimeout) \
+  X(httpAssembleURI) \
+  X(httpSeparateURI) \
+  X(cupsDoRequest) \
+  X(cupsLastError) \
+  X(cupsStartDocument) \
+  X(cupsWriteRequestData) \
+  X(cupsFinishDocument) \
+  X(cupsSetPasswordCB2) \
+  X(cupsServer) \
+  X(cupsSetServer) \
+  X(cupsEncryption) \
+  X(cupsUser)
+// clang-format on
 
 namespace platform {
 

@@ -18,9 +18,19 @@ namespace {
 constexpr const char* kQueuesFile = "cups-queues.ini";
 constexpr const char* kQueueSection = "Queue";
 constexpr const char* kSystemIni = "C:\\system.ini";
-constexpr const char* kPrinterAttributes[] = {
-    "printer-name", "printer-uuid",     "device-uri",  "printer-make-and-model",
-    "printer-info", "printer-location", "printer-type"};
+constexpr const char* kPrinterAttributes[] = {"printer-name",
+                                              "printer-uuid",
+                                              "device-uri",
+                                              "printer-make-and-model",
+                                              "printer-info",
+                                              "printer-location",
+                                              "printer-type",
+                                              "printer-state",
+                                              "printer-state-message",
+                                              "printer-state-reasons",
+                                              "printer-is-accepting-jobs",
+                                              kCupsDriverAttribute,
+                                              kCupsNameAttribute};
 
 std::string Text(ipp_attribute_t* attribute) {
   const char* text = attribute != nullptr ? cups::ippGetString(attribute, 0, nullptr) : nullptr;
@@ -31,18 +41,51 @@ std::string Attribute(ipp_t* ipp, const char* name) {
   return Text(cups::ippFindAttribute(ipp, name, IPP_TAG_ZERO));
 }
 
+QueueState StateFromScheduler(ipp_t* printer) {
+  QueueState state;
+  ipp_attribute_t* kind = cups::ippFindAttribute(printer, "printer-state", IPP_TAG_ENUM);
+  const int value = kind != nullptr ? cups::ippGetInteger(kind, 0) : IPP_PSTATE_IDLE;
+  state.state = value == IPP_PSTATE_STOPPED      ? QueueState::Kind::kStopped
+                : value == IPP_PSTATE_PROCESSING ? QueueState::Kind::kPrinting
+                                                 : QueueState::Kind::kIdle;
+  ipp_attribute_t* accepting =
+      cups::ippFindAttribute(printer, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
+  state.accepting = accepting == nullptr || cups::ippGetBoolean(accepting, 0) != 0;
+  state.message = Attribute(printer, "printer-state-message");
+  ipp_attribute_t* reasons = cups::ippFindAttribute(printer, "printer-state-reasons", IPP_TAG_ZERO);
+  for (int i = 0; reasons != nullptr && i < cups::ippGetCount(reasons); ++i) {
+    const char* reason = cups::ippGetString(reasons, i, nullptr);
+    if (reason != nullptr && std::string_view(reason) != "none") state.reasons.push_back(reason);
+  }
+  return state;
+}
+
+// The name the queue carries for the programs, when it stands for the queue (it differs from the
+// queue's name only where CUPS refuses a character); else the queue's own name, shown reversibly.
+std::string ShownName(ipp_t* printer, const std::string& queue) {
+  const std::string carried = HostToCp932(Attribute(printer, kCupsNameAttribute));
+  if (!carried.empty() && NamesCupsQueue(carried) && CupsQueueName(carried) == queue) {
+    return carried;
+  }
+  return HostToCp932(queue);
+}
+
 // The facts the scheduler gives, before any recorded ones.
 CupsQueue QueueFromScheduler(ipp_t* printer) {
   CupsQueue queue;
   queue.queue = Attribute(printer, "printer-name");
+  queue.state = StateFromScheduler(printer);
+  queue.state.queue = queue.queue;
   queue.uuid = Attribute(printer, "printer-uuid");
   queue.deviceUri = Attribute(printer, "device-uri");
   ipp_attribute_t* type = cups::ippFindAttribute(printer, "printer-type", IPP_TAG_ENUM);
   queue.isDefault = type != nullptr && (cups::ippGetInteger(type, 0) & CUPS_PRINTER_DEFAULT) != 0;
   PrinterInfo2& info = queue.info;
-  info.printerName = HostToCp932(queue.queue);
+  info.printerName = ShownName(printer, queue.queue);
   info.portName = PortFromDeviceUri(Utf8ToCp932(queue.deviceUri));
-  info.driverName = Utf8ToCp932(Attribute(printer, "printer-make-and-model"));
+  const std::string driver = Attribute(printer, kCupsDriverAttribute);
+  info.driverName =
+      Utf8ToCp932(!driver.empty() ? driver : Attribute(printer, "printer-make-and-model"));
   info.comment = Utf8ToCp932(Attribute(printer, "printer-info"));
   info.location = Utf8ToCp932(Attribute(printer, "printer-location"));
   info.printProcessor = kPrintProcessorWinPrint;

@@ -5,9 +5,14 @@
 // printers in code page 932 with blanks ("ORVELLA Color Lumetra QZ"). A printer added through the
 // spooler gets the queue name of its UTF-8 name with each such character as "_", and the spooler
 // records the name it was given, with its driver, device mode and other facts CUPS does not keep,
-// in spool/cups-queues.ini. Chosen here: a queue shows the recorded name and facts only while
-// the scheduler still has the very queue that was recorded (the same printer-uuid); any other
-// queue shows its CUPS name and printer-make-and-model as driver.
+// in spool/cups-queues.ini. The queue itself carries the name and the driver it was given, as two
+// printer attributes of the scheduler (kCupsNameAttribute, kCupsDriverAttribute: options that the
+// scheduler keeps with the queue, as "lpadmin -o" sets them), so every system root and user on
+// the same scheduler sees the same printer with the same driver; the file is a cache of the
+// rest. Chosen here: a queue shows the recorded facts only while the scheduler still has the very
+// queue that was recorded (the same printer-uuid). A queue without recorded facts shows the name
+// it carries when that name stands for it (CupsQueueName of it is the queue's name), else its
+// CUPS name; and the driver it carries, else its printer-make-and-model.
 //
 // A CUPS name is shown converted to code page 932 reversibly (platform::HostToCp932): a character
 // that code page 932 cannot carry is spelled "%XX" per byte ("büro-1" shows as "b%C3%BCro-1"), so
@@ -31,12 +36,18 @@
 
 namespace platform {
 
+// The printer attributes a queue carries for the programs: the printer name and the driver name
+// it was given, UTF-8.
+inline constexpr const char* kCupsNameAttribute = "qz-printer-name-default";
+inline constexpr const char* kCupsDriverAttribute = "qz-driver-name-default";
+
 struct CupsQueue {
   std::string queue;  // the CUPS queue name, UTF-8
   std::string uuid;
   std::string deviceUri;
   bool isDefault = false;
   PrinterInfo2 info;  // as the programs read it; printerName is the name they use
+  QueueState state;   // the server is left to the caller
 };
 
 // Every queue of the scheduler in one request, with the recorded facts merged in; false with the

@@ -202,6 +202,20 @@ bool CupsSpooler::GetPrinter(PrinterHandle handle, uint32_t bufferSize, uint32_t
   return FitRecord(Level5(queue.info), bufferSize, needed, info);
 }
 
+bool CupsSpooler::GetQueueState(const std::string& printerName, QueueState* state, bool fresh) {
+  const FactsPtr facts = Running() ? Queues(fresh) : nullptr;
+  if (!facts) return false;
+  const CupsQueue* queue = facts->Find(printerName);
+  if (queue == nullptr) return Fail(kErrorInvalidPrinterName);
+  *state = queue->state;
+  state->server = SchedulerName();
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (const auto ended = endedReasons_.find(FoldCase(queue->queue)); ended != endedReasons_.end()) {
+    state->endedJobReasons = ended->second;
+  }
+  return true;
+}
+
 bool CupsSpooler::GetDefaultPrinter(std::string* name) {
   const FactsPtr facts = Running() ? Queues() : nullptr;
   if (!facts) return false;

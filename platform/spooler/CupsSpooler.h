@@ -79,6 +79,8 @@ class CupsSpooler : public Spooler {
               JobInfo2* info) override;
   bool SetJob(PrinterHandle handle, uint32_t jobId, uint32_t command) override;
 
+  bool GetQueueState(const std::string& printerName, QueueState* state, bool fresh) override;
+
   bool GetDefaultPrinter(std::string* name) override;
   bool SetDefaultPrinter(const std::string& name) override;
 
@@ -127,6 +129,9 @@ class CupsSpooler : public Spooler {
   // Jobs started here, by id: the running ones and the bytes of every one, for their records.
   std::map<uint32_t, std::weak_ptr<CupsJob>> running_;
   std::map<uint32_t, uint64_t> jobBytes_;
+  // By folded queue name: the job-state-reasons of the last job of this process that was seen
+  // ending without being printed.
+  std::map<std::string, std::vector<std::string>> endedReasons_;
   FactsPtr facts_;
   std::string factsSource_;  // the scheduler and root they were read from
   std::chrono::steady_clock::time_point factsRead_;

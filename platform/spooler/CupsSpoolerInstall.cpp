@@ -57,6 +57,15 @@ bool CupsSpooler::WriteQueue(const std::string& queue, const PrinterInfo2& info,
   }
   AddText(request, "printer-info", info.comment);
   AddText(request, "printer-location", info.location);
+  // What the queue is for the programs, kept by the scheduler with the queue.
+  if (!info.printerName.empty()) {
+    cups::ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_NAME, kCupsNameAttribute, nullptr,
+                 Cp932ToHost(info.printerName).c_str());
+  }
+  if (!info.driverName.empty()) {
+    cups::ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_NAME, kCupsDriverAttribute, nullptr,
+                 Cp932ToUtf8(info.driverName).c_str());
+  }
   if (newQueue) {
     cups::ippAddBoolean(request, IPP_TAG_PRINTER, "printer-is-accepting-jobs", 1);
     cups::ippAddInteger(request, IPP_TAG_PRINTER, IPP_TAG_ENUM, "printer-state", IPP_PSTATE_IDLE);
@@ -100,10 +109,10 @@ bool CupsSpooler::SetPrinter(PrinterHandle handle, const PrinterInfo2& info, uin
   if (command != 0) return Fail(kErrorInvalidParameter);
   if ((opened->access & kPrinterAccessAdminister) == 0) return Fail(kErrorAccessDenied);
   if (!CheckQueueFacts(info) || !ReadQueue(*opened, &queue)) return false;
-  if (!WriteQueue(queue.queue, info, false)) return false;
   PrinterInfo2 stored = info;
   stored.printerName = queue.info.printerName;
   if (stored.dataType.empty()) stored.dataType = kDataTypeRaw;
+  if (!WriteQueue(queue.queue, stored, false)) return false;
   RecordCupsQueue(queue.queue, queue.uuid.empty() ? ReadQueueUuid(queue.queue) : queue.uuid,
                   &stored);
   if ((info.attributes & kPrinterAttributeDefault) != 0 && !queue.isDefault) {

@@ -130,6 +130,10 @@ bool CupsSpooler::GetJob(PrinterHandle handle, uint32_t jobId, uint32_t bufferSi
     }
   }
   JobInfo2 record = JobRecordFromAttributes(attributes.get(), knownBytes);
+  if ((record.status & (kJobStatusError | kJobStatusDeleting)) != 0) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    endedReasons_[FoldCase(opened->queue)] = JobStateReasons(attributes.get());
+  }
   record.printerName = queue.info.printerName;
   record.driverName = queue.info.driverName;
   *needed = NeededBytes(record);

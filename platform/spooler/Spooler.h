@@ -119,6 +119,22 @@ struct PrinterInfo2 {
   uint32_t averagePpm = 0;
 };
 
+// What a printer's scheduler says of it beyond its level-2 record (Spooler::GetQueueState).
+struct QueueState {
+  enum class Kind { kIdle, kPrinting, kStopped };
+  std::string queue;   // the CUPS queue's own name (UTF-8); empty for the embedded spooler
+  std::string server;  // the scheduler as a person names it; empty for the embedded spooler
+  Kind state = Kind::kIdle;
+  bool accepting = true;             // whether it takes new jobs
+  std::string message;               // the scheduler's state message (UTF-8), often empty
+  std::vector<std::string> reasons;  // the state reasons as keywords; empty for none
+  // The job-state-reasons of the last job this process sent to the queue that was seen ending
+  // without being printed (cancelled, aborted, stopped).
+  std::vector<std::string> endedJobReasons;
+  // Whether a job sent now would be taken and printed.
+  bool Ready() const { return state != Kind::kStopped && accepting; }
+};
+
 // Level 5 of a printer.
 struct PrinterInfo5 {
   std::string printerName;
@@ -259,6 +275,20 @@ class Spooler {
   // Level 0 with a command: kJobControlCancel and kJobControlDelete end the job, pause and
   // resume set and clear its paused bit.
   virtual bool SetJob(PrinterHandle handle, uint32_t jobId, uint32_t command) = 0;
+
+  // --- the queue behind a printer ---
+
+  // The state of the named printer's queue, from facts at most a second old unless `fresh`.
+  // False with 1801 when there is no such printer. A spooler without a scheduler of its own
+  // reports every printer it knows as idle and accepting.
+  virtual bool GetQueueState(const std::string& printerName, QueueState* state, bool fresh) {
+    (void)fresh;
+    PrinterHandle printer = 0;
+    if (!OpenPrinter(printerName, &printer)) return false;
+    ClosePrinter(printer);
+    *state = QueueState();
+    return true;
+  }
 
   // --- default printer (WIN.INI [windows] device = "name,WinPrint,port") ---
 

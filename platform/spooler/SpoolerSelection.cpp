@@ -119,6 +119,9 @@ class SelectingSpooler : public Spooler {
   bool SetJob(PrinterHandle handle, uint32_t jobId, uint32_t command) override {
     return Of(handle).SetJob(handle, jobId, command);
   }
+  bool GetQueueState(const std::string& printerName, QueueState* state, bool fresh) override {
+    return Chosen().GetQueueState(printerName, state, fresh);
+  }
   bool GetDefaultPrinter(std::string* name) override { return Chosen().GetDefaultPrinter(name); }
   bool SetDefaultPrinter(const std::string& name) override {
     return Chosen().SetDefaultPrinter(name);
@@ -140,6 +143,7 @@ class SelectingSpooler : public Spooler {
 }  // namespace
 
 SpoolerBackend ConfiguredSpoolerBackend() {
+  if (!SchedulerOverride().empty()) return SpoolerBackend::kCups;
   const char* variable = std::getenv(kBackendVariable);
   ChoiceCache& cache = Cache();
   const std::string key = ChoiceKey(variable);

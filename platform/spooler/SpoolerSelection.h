@@ -4,6 +4,7 @@
 // variable QZ_SPOOLER_BACKEND, when set, overrides it; a missing or unknown value means auto
 // (the windows go on with auto; the command-line programs ask UnknownSpoolerBackend() first and
 // end with an error naming the value).
+// A scheduler named for the process (SetSchedulerOverride in CupsConnection.h) means cups.
 // auto takes CUPS when a scheduler answers (CUPS_SERVER, the client configuration, the usual
 // socket) and the embedded spooler otherwise; whether one answers is asked once per process and
 // scheduler address (without the CUPS library, none answers). The choice is made again whenever

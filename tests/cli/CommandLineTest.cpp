@@ -112,6 +112,8 @@ TEST_F(CommandLineTest, UsageErrorsExitWithTwoAndSayWhyOnStandardError) {
        "exclude each other"},
       {{"download", "a.qzf", "--printer", "Q", "--printer", "R", "--dry-run", "o"},
        "--dry-run takes one --printer"},
+      {{"--server"}, "--server needs HOST[:PORT]"},
+      {{"--server=", "printers"}, "--server needs HOST[:PORT]"},
   };
   for (const UsageCase& c : cases) {
     const auto result = RunQzutil(c.arguments);

@@ -60,6 +60,8 @@ TEST_F(CompletionTest, SubcommandsAndTheOptionsOfEach) {
   EXPECT_EQ(Complete("qzutil pa"), (Words{"package", "pattern"}));
   EXPECT_EQ(Complete("qzutil package "), (Words{"show", "expand", "--help", "-h"}));
   EXPECT_EQ(Complete("qzutil download --i"), (Words{"--init-memory"}));
+  // The global option's value is no subcommand.
+  EXPECT_EQ(Complete("qzutil --server printhost pr"), (Words{"printers"}));
   const Words expand = Complete("qzutil package expand -");
   EXPECT_EQ(expand, (Words{"-f", "--force", "-j", "--json", "-h", "--help"}));
   EXPECT_EQ(Complete("qzutil install -"),

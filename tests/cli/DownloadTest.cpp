@@ -258,6 +258,14 @@ TEST_F(DownloadTest, SeveralPrintersRunInTurnAndTheFirstFailureSetsTheExitStatus
   EXPECT_NE(result.err.find("give --force"), std::string::npos);
 }
 
+// A printer whose own name holds "@" is that printer, not a queue on another scheduler.
+TEST_F(DownloadTest, APrinterNamedWithAnAtSignIsNoSchedulerName) {
+  ASSERT_TRUE(InstallTestPrinter("QZ@2F", kModelDriver, "LPT3:"));
+  const auto result = RunQzutil({"download", Package(data_), "--printer", "QZ@2F"});
+  EXPECT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_TRUE(PortOutput("LPT3:") == DownloadJob(data_, true, true));
+}
+
 TEST_F(DownloadTest, BadInputIsRefusedWithItsOwnExitStatus) {
   const std::string notFirmware = root_.File("pkg/README.TXT");
   testsupport::WriteFile(notFirmware, "just text");

@@ -5,6 +5,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/Profile.h"
+#include "tests/cli/PrinterListJson.h"
 #include "tests/cli/QzutilProcess.h"
 #include "tests/support/PrivateCups.h"
 #include "tests/support/TempRoot.h"
@@ -17,6 +18,8 @@ namespace {
 
 using nlohmann::json;
 using testsupport::InstallTestPrinter;
+using testsupport::PrinterNamed;
+using testsupport::PrintersJson;
 using testsupport::RunQzutil;
 
 const std::string kModelDriver = "ORVELLA Color Lumetra QZ";
@@ -25,20 +28,6 @@ const std::string kGenericDriver = "ORVELLA Printer Driver";
 
 class PrintersTest : public ::testing::Test {
  protected:
-  json Printers(const std::vector<std::string>& more = {}) {
-    std::vector<std::string> arguments{"printers", "--json"};
-    arguments.insert(arguments.end(), more.begin(), more.end());
-    const auto result = RunQzutil(arguments);
-    EXPECT_EQ(result.exitStatus, 0) << result.err;
-    return json::parse(result.out);
-  }
-  static const json& Named(const json& printers, const std::string& name) {
-    for (const json& printer : printers["printers"]) {
-      if (printer["name"] == name) return printer;
-    }
-    throw std::runtime_error("no printer " + name);
-  }
-
   testsupport::TempRoot root_;
 };
 
@@ -50,12 +39,12 @@ TEST_F(PrintersTest, FactsAndFitnessOfEachKindOfQueue) {
   ASSERT_TRUE(InstallTestPrinter("Other", "Some Other Driver", "LPT1:"));
   ASSERT_TRUE(InstallTestPrinter("QZ two ports", kModelDriver, "LPT1:,LPT2:"));
 
-  const json list = Printers();
+  const json list = PrintersJson();
   ASSERT_EQ(list["printers"].size(), 6u);
   // The window's order: sorted by name.
   EXPECT_EQ(list["printers"][0]["name"], "Generic parallel");
 
-  const json& parallel = Named(list, "QZ parallel");
+  const json& parallel = PrinterNamed(list, "QZ parallel");
   EXPECT_EQ(parallel["driver"], kModelDriver);
   EXPECT_EQ(parallel["port"], "LPT1:");
   EXPECT_EQ(parallel["portKind"], "parallel");
@@ -65,11 +54,11 @@ TEST_F(PrintersTest, FactsAndFitnessOfEachKindOfQueue) {
   EXPECT_EQ(parallel["dimmed"], false);
   EXPECT_TRUE(parallel["warning"].is_null());
 
-  const json& serial = Named(list, "QZ serial");
+  const json& serial = PrinterNamed(list, "QZ serial");
   EXPECT_EQ(serial["portKind"], "other");
   EXPECT_EQ(serial["dimmed"], false);
 
-  const json& genericSerial = Named(list, "Generic serial");
+  const json& genericSerial = PrinterNamed(list, "Generic serial");
   EXPECT_EQ(genericSerial["takesCommand"], false);
   EXPECT_EQ(genericSerial["dimmed"], true);
   EXPECT_EQ(genericSerial["dimmedBecause"], json::array({"needs-parallel-port"}));
@@ -79,21 +68,21 @@ TEST_F(PrintersTest, FactsAndFitnessOfEachKindOfQueue) {
           platform::Cp932ToUtf8(platform::Utf8ToCp932("選択されているプリンタドライバは")), 0),
       0u);
 
-  EXPECT_EQ(Named(list, "Generic parallel")["portKind"], "parallel");
-  EXPECT_EQ(Named(list, "Generic parallel")["dimmed"], false);
+  EXPECT_EQ(PrinterNamed(list, "Generic parallel")["portKind"], "parallel");
+  EXPECT_EQ(PrinterNamed(list, "Generic parallel")["dimmed"], false);
 
-  const json& other = Named(list, "Other");
+  const json& other = PrinterNamed(list, "Other");
   EXPECT_EQ(other["knownDriver"], false);
   EXPECT_EQ(other["dimmedBecause"], json::array({"unknown-driver"}));
 
-  const json& twoPorts = Named(list, "QZ two ports");
+  const json& twoPorts = PrinterNamed(list, "QZ two ports");
   EXPECT_EQ(twoPorts["portKind"], "several");
   EXPECT_NE(twoPorts["warning"].get<std::string>().find("複数の接続先"), std::string::npos);
 }
 
 TEST_F(PrintersTest, SeedsTheDriverTableAsTheWindowDoes) {
   ASSERT_TRUE(InstallTestPrinter("QZ parallel", kModelDriver, "LPT1:"));
-  Printers();
+  PrintersJson();
   EXPECT_EQ(platform::profile().GetString("Printers", kModelDriver, "", 256, kSettingsFileName),
             "1,1");
   EXPECT_EQ(platform::profile().GetString("Printers", kGenericDriver, "", 256, kSettingsFileName),
@@ -106,9 +95,10 @@ TEST_F(PrintersTest, APackageDimsTheDriversItIsNotMeantFor) {
   const std::string package = root_.File("V1.QZF");
   testsupport::WriteFile(package, "[KV_DownLoad]\r\nFileFormat=QZF\r\nDownLoadPrinter=" +
                                       kModelDriver + "\r\n\x1A" + "DATA");
-  const json list = Printers({"--package", package});
-  EXPECT_EQ(Named(list, "QZ parallel")["dimmed"], false);
-  EXPECT_EQ(Named(list, "Generic parallel")["dimmedBecause"], json::array({"not-package-driver"}));
+  const json list = PrintersJson({"--package", package});
+  EXPECT_EQ(PrinterNamed(list, "QZ parallel")["dimmed"], false);
+  EXPECT_EQ(PrinterNamed(list, "Generic parallel")["dimmedBecause"],
+            json::array({"not-package-driver"}));
 }
 
 TEST_F(PrintersTest, TextShowsEachQueueInTheLocaleEncoding) {
@@ -139,8 +129,8 @@ TEST_F(PrintersTest, BytesThatAreNotCodePage932AreEscapedNotDropped) {
   const auto text = RunQzutil({"printers"});
   EXPECT_EQ(text.out.rfind("QZ \\xFF\\x1B[2J\n", 0), 0u) << text.out;
   // JSON stays valid Unicode for a strict parser; the bytes travel beside the name.
-  const json list = Printers();
-  const json& printer = Named(list, "QZ \uFFFD\x1B[2J");
+  const json list = PrintersJson();
+  const json& printer = PrinterNamed(list, "QZ \uFFFD\x1B[2J");
   EXPECT_EQ(printer["nameHex"], "515a20ff1b5b324a");
   EXPECT_FALSE(printer.contains("driverHex"));
 }
@@ -151,7 +141,7 @@ TEST_F(PrintersTest, CupsQueueNamesCodePage932CannotCarryStayApart) {
   testsupport::CupsSpoolerInUse cups;
   cups.Scheduler().AddQueue("büro-1", cups.Sink().Uri());
   cups.Scheduler().AddQueue("bäro-1", cups.Sink().Uri());
-  const json list = Printers();
+  const json list = PrintersJson();
   ASSERT_EQ(list["printers"].size(), 2u);
   EXPECT_EQ(list["printers"][0]["name"], "b%C3%A4ro-1");
   EXPECT_EQ(list["printers"][1]["name"], "b%C3%BCro-1");

@@ -36,16 +36,33 @@ std::string FilesConf(const std::string& folder) {
          "/printcap\n" + "SystemGroup root\nFileDevice No\n";
 }
 
-// Listens on its own socket only, with a policy that asks nobody for a password.
-std::string CupsdConf(const std::string& socket, const std::string& adminPolicy) {
-  return "Listen " + socket +
-         "\n"
+// Listens on its own socket (and on a loopback port when one is given), with a policy that asks
+// nobody for a password.
+std::string CupsdConf(const std::string& socket, int port, const std::string& adminPolicy) {
+  return "Listen " + socket + "\n" +
+         (port != 0 ? "Listen 127.0.0.1:" + std::to_string(port) + "\n" : std::string()) +
          "LogLevel info\nBrowsing No\nBrowseLocalProtocols none\nWebInterface No\n"
          "PreserveJobHistory Yes\nDefaultAuthType None\nMaxJobs 0\n"
          "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
          "<Policy default>\n  JobPrivateAccess all\n  JobPrivateValues none\n"
          "  SubscriptionPrivateAccess all\n  SubscriptionPrivateValues none\n" +
          adminPolicy + "  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n";
+}
+
+// A port of 127.0.0.1 that nothing listens on just now.
+int FreeLoopbackPort() {
+  const int probe = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  int port = 0;
+  if (probe >= 0 && ::bind(probe, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
+      ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+    port = ntohs(address.sin_port);
+  }
+  if (probe >= 0) ::close(probe);
+  return port;
 }
 
 bool Answers() {
@@ -129,7 +146,7 @@ std::vector<std::string> SocketSink::WaitForJobs(size_t count, std::chrono::seco
 
 // --- PrivateCups ---
 
-PrivateCups::PrivateCups(const std::string& adminPolicy) {
+PrivateCups::PrivateCups(const std::string& adminPolicy, bool onLoopback) {
   std::string pattern = "/tmp/qz-cups-XXXXXX";  // short: a socket path has at most 107 bytes
   if (::mkdtemp(pattern.data()) == nullptr) {
     ADD_FAILURE() << "mkdtemp failed";
@@ -142,7 +159,8 @@ PrivateCups::PrivateCups(const std::string& adminPolicy) {
   }
   socket_ = folder_ + "/cups.sock";
   WriteFile(folder_ + "/etc/cups-files.conf", FilesConf(folder_));
-  WriteFile(folder_ + "/etc/cupsd.conf", CupsdConf(socket_, adminPolicy));
+  if (onLoopback && (port_ = FreeLoopbackPort()) == 0) ADD_FAILURE() << "no free loopback port";
+  WriteFile(folder_ + "/etc/cupsd.conf", CupsdConf(socket_, port_, adminPolicy));
 
   if (const char* previous = std::getenv("CUPS_SERVER")) {
     previousServer_ = previous;
@@ -246,7 +264,8 @@ std::string PrivateCups::JobState(uint32_t jobId) const {
 
 // --- CupsSpoolerInUse ---
 
-CupsSpoolerInUse::CupsSpoolerInUse(const std::string& adminPolicy) : scheduler_(adminPolicy) {
+CupsSpoolerInUse::CupsSpoolerInUse(const std::string& adminPolicy, bool onLoopback)
+    : scheduler_(adminPolicy, onLoopback) {
   ::setenv("QZ_SPOOLER_BACKEND", "cups", 1);
   ::setenv("QZ_CUPS_TIMEOUT", "3", 1);
 }

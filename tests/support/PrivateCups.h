@@ -48,13 +48,16 @@ class SocketSink {
 class PrivateCups {
  public:
   // Starts the scheduler and waits until it answers; fails the test otherwise. `adminPolicy`,
-  // when given, are policy lines (<Limit ...> blocks) placed before the open <Limit All>.
-  explicit PrivateCups(const std::string& adminPolicy = std::string());
+  // when given, are policy lines (<Limit ...> blocks) placed before the open <Limit All>. With
+  // `onLoopback` it also listens on a free port of 127.0.0.1 (Port()).
+  explicit PrivateCups(const std::string& adminPolicy = std::string(), bool onLoopback = false);
   ~PrivateCups();
   PrivateCups(const PrivateCups&) = delete;
   PrivateCups& operator=(const PrivateCups&) = delete;
 
   const std::string& Socket() const { return socket_; }
+  // The loopback port it listens on; 0 when it listens on its socket only.
+  int Port() const { return port_; }
   pid_t Pid() const { return pid_; }
   bool Running() const { return pid_ > 0; }
 
@@ -75,6 +78,7 @@ class PrivateCups {
  private:
   std::string folder_;
   std::string socket_;
+  int port_ = 0;
   pid_t pid_ = -1;
   std::string previousServer_;
   bool hadPreviousServer_ = false;
@@ -85,7 +89,8 @@ class PrivateCups {
 // three seconds (QZ_CUPS_TIMEOUT), and a socket printer that ports can be routed to.
 class CupsSpoolerInUse {
  public:
-  explicit CupsSpoolerInUse(const std::string& adminPolicy = std::string());
+  explicit CupsSpoolerInUse(const std::string& adminPolicy = std::string(),
+                            bool onLoopback = false);
   ~CupsSpoolerInUse();
 
   PrivateCups& Scheduler() { return scheduler_; }

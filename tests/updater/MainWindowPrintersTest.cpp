@@ -33,7 +33,8 @@ TEST_F(PrinterListTest, PortKinds) {
   };
   TfrmMain& window = Window();
   for (const Case& c : cases) {
-    TListItem row{"Q", {"Driver", c.port, "", "", "0", "0", "1"}, 0, false};
+    TListItem row;
+    row.Facts.Port = c.port;
     EXPECT_EQ(window.PortKind(row), c.kind) << c.port;
   }
 }
@@ -124,7 +125,7 @@ TEST_F(PrinterListTest, FirstRefreshSeedsTheDriverTableAndDimsUnfitRows) {
     EXPECT_EQ(row->ImageIndex, e.image) << e.caption;
     EXPECT_EQ(row->Cut, e.cut) << e.caption;
   }
-  EXPECT_EQ(Row("Unknown")->SubItems,
+  EXPECT_EQ(Row("Unknown")->SubItems(),
             (Strings{"Some Other Driver", "LPT1:", "", "", "0", "0", "0"}));
 }
 
@@ -191,7 +192,7 @@ TEST_F(PrinterListTest, UnreadableQueueGetsARowWithoutFacts) {
   window.lstvwPrintersPaint();
   const TListItem* row = Row("Offline");
   ASSERT_NE(row, nullptr);
-  EXPECT_EQ(row->SubItems, (Strings{"", "", "", "", "0", "0"}));
+  EXPECT_EQ(row->SubItems(), (Strings{"", "", "", "", "0", "0"}));
   EXPECT_EQ(row->ImageIndex, 0);
   EXPECT_TRUE(row->Cut);
 }
@@ -278,7 +279,7 @@ TEST_F(PackagePrintersTest, PackageBringsItsModelLineAndIcon) {
   ASSERT_NE(row, nullptr);
   EXPECT_EQ(row->ImageIndex, 2);  // after the system's and the program's own icons
   EXPECT_EQ(view_.images.back(), "file/modelx.ico");
-  EXPECT_EQ(row->SubItems[4], "2");
+  EXPECT_EQ(row->SubItems()[4], "2");
   EXPECT_FALSE(row->Cut);
 }
 
@@ -288,7 +289,7 @@ TEST_F(PackagePrintersTest, IconThatCannotBeLoadedGivesImageZero) {
   TfrmMain& window = CreatedWindow();
   window.OpenPackage(PackageWith("Model X=broken.ico,1\r\n"));
   EXPECT_EQ(Row("X")->ImageIndex, 0);
-  EXPECT_EQ(Row("X")->SubItems[4], "0");
+  EXPECT_EQ(Row("X")->SubItems()[4], "0");
 }
 
 TEST_F(PackagePrintersTest, DoubleByteNameStopsTheTakeOver) {
@@ -325,7 +326,7 @@ TEST_F(PackagePrintersTest, IconNamesStayInTheProgramFolder) {
   WriteFile(root_.File("PROGRAMS/outside.ico"), "ICON planted");
   window.lstvwPrintersPaint();
   EXPECT_EQ(Row("Climber")->ImageIndex, 0);
-  EXPECT_EQ(Row("Climber")->SubItems[4], "..\\outside.ico");
+  EXPECT_EQ(Row("Climber")->SubItems()[4], "..\\outside.ico");
 }
 
 TEST_F(PackagePrintersTest, IconsComeFromThePackagesOwnFolderWhateverItsName) {

@@ -1,7 +1,5 @@
 #include "updater/core/DownloadSession.h"
 
-#include <cstdlib>
-
 #include "platform/CodePage.h"
 #include "updater/core/UpdaterStrings.h"
 
@@ -13,11 +11,6 @@ constexpr int kHelpConfirmation = 1031;
 constexpr uint16_t kHelpRestart = 1016;
 
 std::string Cp932(const char* utf8) { return platform::Utf8ToCp932(utf8); }
-
-// Sub-item `index` read as an integer (0 when the row has no such sub-item).
-int SubItemInteger(const TListItem& row, size_t index) {
-  return index < row.SubItems.size() ? std::atoi(row.SubItems[index].c_str()) : 0;
-}
 
 // How to restart the printer after a download: what the printer does next, by whether it took
 // the download command.
@@ -65,7 +58,7 @@ bool TDownloadSession::Prepare() {
   static const std::string kInitializeChoice = Cp932("ﾌﾟﾘﾝﾀの設定ﾒﾓﾘを初期化する");
   static const std::string kNoPrinter = Cp932("プリンタを選択してください。");
   const TListItem* row = target_.SelectedRow();
-  outcome_.PrinterTakesCommand = row != nullptr && SubItemInteger(*row, kSubItemCommandFlag) != 0;
+  outcome_.PrinterTakesCommand = row != nullptr && row->Facts.TakesCommand;
 
   Tell(TDownloadMessage::Confirmation, kConfirmation, kHelpConfirmation);
   if (!prompts_.Confirm(kConfirmation, kHelpConfirmation, kInitializeChoice,

@@ -7,6 +7,13 @@
 
 namespace updater {
 
+std::vector<std::string> TListItem::SubItems() const {
+  std::vector<std::string> texts = {Facts.Driver,  Facts.Port,      Facts.Location,
+                                    Facts.Comment, Facts.IconField, Facts.TakesCommand ? "1" : "0"};
+  if (Facts.Read) texts.push_back(Facts.KnownDriver ? "1" : "0");
+  return texts;
+}
+
 TListItem& TListView::Add(const std::string& caption) {
   items_.push_back(TListItem{caption, {}, 0, false});
   return items_.back();

@@ -10,11 +10,27 @@
 
 namespace updater {
 
+// What the printer list knows of a row's queue. The row's sub-items are these facts as text, in
+// the order of the list's columns: driver, port, location, comment, icon field, "1" or "0" for
+// the command flag and, when the details were read, for the known driver.
+struct TPrinterFacts {
+  bool Read = false;  // false: the queue's details could not be read
+  std::string Driver;
+  std::string Port;  // one port, or several separated by commas
+  std::string Location;
+  std::string Comment;          // on one line
+  std::string IconField = "0";  // the driver table's icon field; after a refresh the image index
+  bool TakesCommand = false;    // the driver table's command flag is 1
+  bool KnownDriver = false;     // the driver table has the driver
+};
+
 struct TListItem {
   std::string Caption;
-  std::vector<std::string> SubItems;
+  TPrinterFacts Facts;
   int ImageIndex = 0;
   bool Cut = false;  // the icon is drawn dimmed
+
+  std::vector<std::string> SubItems() const;
 };
 
 class TListView {

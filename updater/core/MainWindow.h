@@ -43,15 +43,6 @@ inline constexpr int PortParallel = 1;  // LPT1: to LPT9:
 inline constexpr int PortOther = 2;
 inline constexpr int PortSeveral = 3;
 
-// Sub-items of a printer list row.
-inline constexpr int kSubItemDriver = 0;
-inline constexpr int kSubItemPort = 1;
-inline constexpr int kSubItemLocation = 2;
-inline constexpr int kSubItemComment = 3;
-inline constexpr int kSubItemIconField = 4;
-inline constexpr int kSubItemCommandFlag = 5;
-inline constexpr int kSubItemKnownDriver = 6;
-
 // Help contexts.
 inline constexpr uint32_t kHelpMain = 0;
 inline constexpr uint32_t kHelpVersion = 1001;
@@ -136,6 +127,9 @@ class TfrmMain {
   // False when the driver table cannot be seeded (the application is then ending).
   bool SeedDriverTable();
   void LoadIcons();
+  // The queue's facts; false when its details cannot be read (`facts` is then unchanged).
+  bool ReadPrinterFacts(const std::string& printerName, TPrinterFacts* facts);
+  // The same facts appended as the row's sub-item texts.
   bool ReadPrinterFacts(const std::string& printerName, std::vector<std::string>& facts);
   int PortKind(const TListItem& row) const;
   bool IsPackageDriver(const TListItem& row) const;

@@ -46,7 +46,6 @@ constexpr size_t kRowValueBuffer = 260;
 constexpr size_t kPackageValueBuffer = 256;
 constexpr int kGenericPrinterIcon = 140;
 constexpr int kMaxModelIcons = 254;
-constexpr int kSubItemsWithFacts = 7;
 
 // A decimal integer, or 0 when the text is not one.
 int DecimalOrZero(const std::string& text) {
@@ -184,31 +183,38 @@ std::string TfrmMain::DriverTableValue(const std::string& driver) {
   return known->second;
 }
 
-bool TfrmMain::ReadPrinterFacts(const std::string& printerName, std::vector<std::string>& facts) {
+bool TfrmMain::ReadPrinterFacts(const std::string& printerName, TPrinterFacts* facts) {
   platform::PrinterInfo2 info;
   if (!ReadPrinterDetails(printerName, &info)) return false;
-
-  facts.push_back(info.driverName);
-  facts.push_back(info.portName);
-  facts.push_back(info.location);
-  facts.push_back(OneLineComment(info.comment));
+  TPrinterFacts read;
+  read.Read = true;
+  read.Driver = info.driverName;
+  read.Port = info.portName;
+  read.Location = info.location;
+  read.Comment = OneLineComment(info.comment);
 
   std::string entry = DriverTableValue(info.driverName);
-  if (platform::EqualsNoCase(entry, "?")) {
-    facts.insert(facts.end(), {"0", "0", "0"});
-    return true;
+  if (!platform::EqualsNoCase(entry, "?")) {
+    if (entry.size() > kRowValueBuffer - 1) entry.resize(kRowValueBuffer - 1);
+    const std::vector<std::string> fields = CommaFields(entry);
+    read.IconField = fields.empty() ? "" : fields[0];
+    read.TakesCommand = fields.size() > 1 && LeadingInteger(fields[1]) == 1;
+    read.KnownDriver = true;
   }
-  if (entry.size() > kRowValueBuffer - 1) entry.resize(kRowValueBuffer - 1);
-  const std::vector<std::string> fields = CommaFields(entry);
-  facts.push_back(fields.empty() ? "" : fields[0]);
-  facts.push_back(fields.size() > 1 && LeadingInteger(fields[1]) == 1 ? "1" : "0");
-  facts.push_back("1");
+  *facts = std::move(read);
+  return true;
+}
+
+bool TfrmMain::ReadPrinterFacts(const std::string& printerName, std::vector<std::string>& facts) {
+  TListItem row;
+  if (!ReadPrinterFacts(printerName, &row.Facts)) return false;
+  const std::vector<std::string> texts = row.SubItems();
+  facts.insert(facts.end(), texts.begin(), texts.end());
   return true;
 }
 
 int TfrmMain::PortKind(const TListItem& row) const {
-  const std::string port =
-      row.SubItems.size() > kSubItemPort ? row.SubItems[kSubItemPort] : std::string();
+  const std::string& port = row.Facts.Port;
   if (port.find(',') != std::string::npos) return PortSeveral;
   for (char digit = '1'; digit <= '9'; ++digit) {
     if (platform::EqualsNoCase(port, std::string("LPT") + digit + ":")) return PortParallel;
@@ -219,9 +225,8 @@ int TfrmMain::PortKind(const TListItem& row) const {
 bool TfrmMain::IsPackageDriver(const TListItem& row) const {
   const TStringList& targets = Document->TargetDrivers;
   if (targets.Count() == 0) return true;
-  if (row.SubItems.empty()) return false;
   for (const std::string& target : targets.Items()) {
-    if (target == row.SubItems[kSubItemDriver]) return true;
+    if (target == row.Facts.Driver) return true;
   }
   return false;
 }
@@ -294,31 +299,22 @@ void TfrmMain::lstvwPrintersPaint() {
 
 void TfrmMain::AddPrinterRow(const std::string& name) {
   TListItem& row = lstvwPrinters.Add(name);
-  std::vector<std::string> facts;
-  if (ReadPrinterFacts(name, facts)) {
-    row.SubItems = std::move(facts);
-  } else {
-    row.SubItems = {"", "", "", "", "0", "0"};
-  }
+  if (!ReadPrinterFacts(name, &row.Facts)) row.Facts = TPrinterFacts();
   LoadRowIcon(row);
-  row.ImageIndex = DecimalOrZero(row.SubItems[kSubItemIconField]);
+  row.ImageIndex = DecimalOrZero(row.Facts.IconField);
   row.Cut = DimReasons(row).Any();
 }
 
 TDimReasons TfrmMain::DimReasons(const TListItem& row) const {
-  const bool known = row.SubItems.size() >= kSubItemsWithFacts &&
-                     DecimalOrZero(row.SubItems[kSubItemKnownDriver]) != 0;
-  const bool takesCommand = row.SubItems.size() > kSubItemCommandFlag &&
-                            DecimalOrZero(row.SubItems[kSubItemCommandFlag]) != 0;
   TDimReasons reasons;
-  reasons.UnknownDriver = !known;
-  reasons.NeedsParallelPort = PortKind(row) != PortParallel && !takesCommand;
+  reasons.UnknownDriver = !row.Facts.KnownDriver;
+  reasons.NeedsParallelPort = PortKind(row) != PortParallel && !row.Facts.TakesCommand;
   reasons.NotPackageDriver = !IsPackageDriver(row);
   return reasons;
 }
 
 void TfrmMain::LoadRowIcon(TListItem& row) {
-  std::string& iconField = row.SubItems[kSubItemIconField];
+  std::string& iconField = row.Facts.IconField;
   if (!IsBareFileName(iconField)) return;
   const std::string path = ProgramFolder() + iconField;
   if (!platform::system().FileExists(path)) return;

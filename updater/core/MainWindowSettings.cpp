@@ -83,9 +83,7 @@ void TfrmMain::WriteDownloadLog() {
       (Document ? platform::HostToCp932(Document->FileName) : std::string()) + "," + pnlFileState;
   std::string value;
   if (const TListItem* row = lstvwPrinters.Selected()) {
-    const std::string port =
-        row->SubItems.size() > kSubItemPort ? row->SubItems[kSubItemPort] : std::string();
-    value = row->Caption + "," + port;
+    value = row->Caption + "," + row->Facts.Port;
   }
   // A log that cannot be written changes nothing about the download's outcome.
   TIniFile(logPath).WriteString(section, key, value);

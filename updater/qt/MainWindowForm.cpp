@@ -414,9 +414,10 @@ void MainWindowForm::RebuildRows() {
     auto* row = new QTreeWidgetItem;
     row->setText(0, FromCp932(item.Caption));
     row->setData(0, Qt::UserRole, QByteArray::fromStdString(item.Caption));
+    const std::vector<std::string> texts = item.SubItems();
     for (int column = 1; column < kColumnCount; ++column) {
       const size_t sub = static_cast<size_t>(column - 1);
-      if (sub < item.SubItems.size()) row->setText(column, FromCp932(item.SubItems[sub]));
+      if (sub < texts.size()) row->setText(column, FromCp932(texts[sub]));
     }
     const QIcon icon = Image(item.ImageIndex);
     if (!icon.isNull()) {

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <thread>
 
@@ -13,6 +14,7 @@
 #include "platform/ErrorCodes.h"
 #include "platform/LastError.h"
 #include "platform/Profile.h"
+#include "platform/spooler/CupsConnection.h"
 #include "platform/spooler/CupsJob.h"
 #include "platform/spooler/CupsJobRecord.h"
 #include "platform/spooler/CupsLibrary.h"
@@ -399,6 +401,41 @@ TEST(CupsQueuesTest, QueueNamesTheSchedulerTakes) {
                                             "a\x7F",
                                             std::string(128, 'q')};
   for (const std::string& name : refused) EXPECT_FALSE(IsCupsQueueName(name)) << name;
+}
+
+// The scheduler's name as libcups reads it: a port given once never stays with a later name,
+// and a name given for the process wins over CUPS_SERVER.
+TEST(CupsConnectionTest, SchedulerNamesAsTheClientLibraryReadsThem) {
+  const char* previous = std::getenv("CUPS_SERVER");
+  const std::string kept = previous != nullptr ? previous : "";
+  const struct {
+    const char* named;
+    const char* host;
+    int port;
+    const char* shown;
+  } cases[] = {
+      {"printhost:8631", "printhost", 8631, "printhost:8631"},
+      {"printhost", "printhost", 631, "printhost:631"},
+      {"/run/qz/cups.sock", "/run/qz/cups.sock", 631, "/run/qz/cups.sock"},
+      {"[::1]:8632", "::1", 8632, "[::1]:8632"},
+      {"printhost:8633/version=1.1", "printhost", 8633, "printhost:8633"},
+  };
+  for (const auto& c : cases) {
+    ::setenv("CUPS_SERVER", c.named, 1);
+    const CupsServer server = SchedulerAddress();
+    EXPECT_EQ(server.host, c.host) << c.named;
+    EXPECT_EQ(server.port, c.port) << c.named;
+    EXPECT_EQ(SchedulerName(), c.shown) << c.named;
+  }
+  SetSchedulerOverride("otherhost:9631");
+  EXPECT_EQ(SchedulerName(), "otherhost:9631");
+  SetSchedulerOverride("");
+  EXPECT_EQ(SchedulerName(), "printhost:8633");
+  if (previous != nullptr) {
+    ::setenv("CUPS_SERVER", kept.c_str(), 1);
+  } else {
+    ::unsetenv("CUPS_SERVER");
+  }
 }
 
 }  // namespace
