@@ -4,8 +4,9 @@
 //
 // The download status codes (up to 4096) do not fit the eight bits of an exit status, so each
 // has a number of its own here; the man page (cli/qzutil.1) lists the same table. When a
-// command reports several results (a download to several printers), it exits with the number of
-// the first result that failed.
+// command reports several results (a download to several printers in turn), it exits with the
+// number of the first result that failed; a download run with --jobs or --all exits with 19 when
+// any printer failed, 11 when Ctrl-C aborted it.
 //
 //    0  success
 //    2  usage error: an unknown subcommand or option, a missing or extra argument
@@ -23,6 +24,7 @@
 //   14  a fitness warning refused the download (give --force to go on)
 //   15  an output file could not be written
 //   16  QZ_SPOOLER_BACKEND or system.ini [Spooler] Backend names no spooler backend
+//   19  download with --jobs or --all: some printers failed (each printer's result tells how)
 //   20  install (zentil32-run Make32Printer): the printer could not be installed
 //   21  register: a value refused by the wizard's rules
 //   22  register or pattern: the printer refused for the wizard (give --force to go on)
@@ -52,6 +54,7 @@ inline constexpr int kExitUnknownPrinter = 13;
 inline constexpr int kExitWarningRefused = 14;
 inline constexpr int kExitOutputNotWritten = 15;
 inline constexpr int kExitUnknownBackend = 16;
+inline constexpr int kExitSomeFailed = 19;
 inline constexpr int kExitInstallFailed = 20;
 inline constexpr int kExitValueRefused = 21;
 inline constexpr int kExitPrinterRefused = 22;

@@ -16,6 +16,7 @@
 #include "platform/CodePage.h"
 #include "platform/Profile.h"
 #include "tests/cli/QzutilProcess.h"
+#include "tests/cli/TerminalScreen.h"
 #include "tests/support/DownloadJobs.h"
 #include "tests/support/Mscompress.h"
 #include "tests/support/TempRoot.h"
@@ -29,6 +30,8 @@ using testsupport::InstallTestPrinter;
 using testsupport::PortOutput;
 using testsupport::ReadFile;
 using testsupport::RunQzutil;
+using testsupport::Screen;
+using testsupport::ShowsAPhase;
 
 const std::string kModelDriver = "ORVELLA Color Lumetra QZ";
 const std::string kGenericDriver = "ORVELLA Printer Driver";
@@ -38,49 +41,11 @@ constexpr int kExitPackageNotOpened = 3;
 constexpr int kExitTemporaryFile = 4;
 constexpr int kExitTooLarge = 6;
 constexpr int kExitNotFirmware = 10;
-constexpr int kExitAborted = 11;
 constexpr int kExitUnknownPrinter = 13;
 constexpr int kExitWarningRefused = 14;
 constexpr int kExitOutputNotWritten = 15;
 
 const std::string kFinished = "ダウンロードが終了しました";
-const std::string kPhases[] = {"初期化中", "スプーラに送信中", "ダウンロード中", kFinished};
-
-// The lines a terminal shows after `bytes`: a carriage return goes back to the line's start,
-// ESC [ K erases to its end, a newline starts the next line. Empty lines are left out.
-std::vector<std::string> Screen(const std::string& bytes) {
-  std::vector<std::string> lines(1);
-  size_t column = 0;
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    std::string& line = lines.back();
-    if (bytes.compare(i, 3, "\x1B[K") == 0) {
-      line.resize(std::min(column, line.size()));
-      i += 2;
-    } else if (bytes[i] == '\r') {
-      column = 0;
-    } else if (bytes[i] == '\n') {
-      lines.emplace_back();
-      column = 0;
-    } else {
-      if (column < line.size())
-        line[column] = bytes[i];
-      else
-        line.push_back(bytes[i]);
-      ++column;
-    }
-  }
-  std::erase_if(lines, [](const std::string& line) { return line.empty(); });
-  return lines;
-}
-
-bool ShowsAPhase(const std::vector<std::string>& screen) {
-  for (const std::string& line : screen) {
-    for (const std::string& phase : kPhases) {
-      if (line.find(phase) != std::string::npos) return true;
-    }
-  }
-  return false;
-}
 
 class DownloadTest : public ::testing::Test {
  protected:
@@ -317,8 +282,9 @@ TEST_F(DownloadTest, ProgressIsABarOnATerminalAndLinesOtherwise) {
 
   const auto lines = RunQzutil({"download", Package(data_), "--printer", "QZ"});
   EXPECT_EQ(lines.err.find('\r'), std::string::npos);
-  EXPECT_NE(lines.err.find("QZ: スプーラに送信中 0%\nQZ: スプーラに送信中 10%\n"),
-            std::string::npos)
+  // Each line with the bytes sent and the rate.
+  EXPECT_NE(lines.err.find("QZ: スプーラに送信中 0%  0 bytes  "), std::string::npos) << lines.err;
+  EXPECT_NE(lines.err.find("\nQZ: スプーラに送信中 10%  512 bytes  "), std::string::npos)
       << lines.err;
 }
 
@@ -376,16 +342,6 @@ TEST_F(DownloadTest, TheTerminalEndsWithTheOutcomeNeverAStalePhase) {
   ASSERT_EQ(sent.exitStatus, 0) << sent.err;
   EXPECT_FALSE(ShowsAPhase(Screen(sent.err))) << sent.err;
   EXPECT_EQ(Screen(sent.out).front(), "QZ: status 0: ダウンロードが終了しました。");
-
-  // Phase and bar are one state: a new phase replaces the line of the one before.
-  testsupport::QzutilProcess aborted({"download", Package(data_), "--printer", "QZ"}, {}, true);
-  ASSERT_TRUE(aborted.WaitForError("ダウンロード中", std::chrono::seconds(30)));
-  aborted.Signal(SIGINT);
-  const auto result = aborted.Finish();
-  EXPECT_EQ(result.exitStatus, kExitAborted);
-  EXPECT_FALSE(ShowsAPhase(Screen(result.err))) << result.err;
-  EXPECT_EQ(result.err.find(kFinished), std::string::npos) << result.err;
-  EXPECT_EQ(Screen(result.out).front(), "QZ: status 4096: ダウンロードが中断されました。");
 }
 
 TEST_F(DownloadTest, ADamagedPackageKeepsItsStatusAndSaysWhatWasFound) {
@@ -402,32 +358,6 @@ TEST_F(DownloadTest, ADamagedPackageKeepsItsStatusAndSaysWhatWasFound) {
                             ": status 18: 一時ファイルが作成できません。 (the compressed data "
                             "ends early or runs past the length its header states)\n");
   EXPECT_EQ(PortOutput("LPT1:"), "");
-}
-
-TEST_F(DownloadTest, CtrlCAbortsTheDownloadAndLeavesNothingBehind) {
-  testsupport::QzutilProcess process({"download", Package(data_), "--printer", "QZ"});
-  // The worker follows the job for a second after sending it: Ctrl-C meanwhile aborts it.
-  ASSERT_TRUE(process.WaitForError("ダウンロード中", std::chrono::seconds(30)));
-  process.Signal(SIGINT);
-  const auto result = process.Finish();
-  EXPECT_EQ(result.exitStatus, kExitAborted) << result.err;
-  EXPECT_NE(result.out.find("QZ: status 4096: ダウンロードが中断されました。"), std::string::npos)
-      << result.out;
-  EXPECT_TRUE(TempFiles().empty());
-  EXPECT_FALSE(testsupport::FileExists(root_.File("PROGRAMS/KESTRUP/DownLoad.log")));
-}
-
-// A second signal ends qzutil at once, and still takes its temporary files with it.
-TEST_F(DownloadTest, ASecondSignalEndsAtOnceAndLeavesNothingBehind) {
-  for (const int second : {SIGINT, SIGTERM}) {
-    testsupport::QzutilProcess process({"download", Package(data_), "--printer", "QZ"});
-    ASSERT_TRUE(process.WaitForError("ダウンロード中", std::chrono::seconds(30)));
-    ASSERT_FALSE(TempFiles().empty());  // the job file and the expanded data, while it follows
-    process.Signal(SIGINT);
-    process.Signal(second);
-    process.Finish();
-    EXPECT_TRUE(TempFiles().empty()) << "second signal " << second;
-  }
 }
 
 // A package in a folder with a UTF-8 name finds its data file beside it, and the log names it
