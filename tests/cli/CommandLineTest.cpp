@@ -110,8 +110,13 @@ TEST_F(CommandLineTest, UsageErrorsExitWithTwoAndSayWhyOnStandardError) {
       {{"download", "a.qzf"}, "--printer QUEUE"},
       {{"download", "a.qzf", "--printer", "Q", "--init-memory", "--keep-memory"},
        "exclude each other"},
-      {{"download", "a.qzf", "--printer", "Q", "--printer", "R", "--dry-run", "o"},
-       "--dry-run takes one --printer"},
+      {{"download", "a.qzf", "--printer", "Q", "--printer", "R", "--dry-run", "-"},
+       "--dry-run - takes one --printer"},
+      {{"download", "a.qzf", "--printer", "Q", "--dry-run", "-", "--json"}, "no --json there"},
+      {{"download", "a.qzf", "--printer", "Q", "--all"}, "--printer and --all exclude"},
+      {{"download", "a.qzf", "--all", "--json", "--json-lines"}, "exclude each other"},
+      {{"download", "a.qzf", "--all", "--jobs", "0"}, "--jobs takes a whole number"},
+      {{"download", "a.qzf", "--all", "--jobs", "2x"}, "--jobs takes a whole number"},
   };
   for (const UsageCase& c : cases) {
     const auto result = RunQzutil(c.arguments);
