@@ -60,6 +60,9 @@ TEST_F(CompletionTest, SubcommandsAndTheOptionsOfEach) {
   EXPECT_EQ(Complete("qzutil pa"), (Words{"package", "pattern"}));
   EXPECT_EQ(Complete("qzutil package "), (Words{"show", "expand", "--help", "-h"}));
   EXPECT_EQ(Complete("qzutil download --i"), (Words{"--init-memory"}));
+  EXPECT_EQ(Complete("qzutil download --a"), (Words{"--all", "--allow-unfit-printer"}));
+  EXPECT_EQ(Complete("qzutil download --json"), (Words{"--json", "--json-lines"}));
+  EXPECT_EQ(Complete("qzutil download V100.QZ_ --jobs "), Words{});  // a number
   const Words expand = Complete("qzutil package expand -");
   EXPECT_EQ(expand, (Words{"-f", "--force", "-j", "--json", "-h", "--help"}));
 }

@@ -324,6 +324,69 @@ TEST_F(DownloadTest, ADryRunSaysWhatItWroteAndNothingAboutAPrinter) {
   EXPECT_EQ(first["dryRun"]["size"], 5070);
 }
 
+// --force allows both an unfit printer and a file that is not firmware; each has its own
+// override, which allows that one only.
+TEST_F(DownloadTest, EachOverrideAllowsItsOwnRefusalOnly) {
+  const std::string hello = root_.File("pkg/hello.txt");
+  testsupport::WriteFile(hello, "hello");
+  const std::string package = Package(data_);
+  struct Case {
+    const char* name;
+    std::string file;
+    std::vector<std::string> options;
+    int exit;
+    std::string sent;  // what reached the unfit printer's port
+  };
+  const std::vector<Case> cases = {
+      {"text, unfit allowed", hello, {"--allow-unfit-printer"}, kExitNotFirmware, ""},
+      {"text, not firmware allowed", hello, {"--not-firmware-ok"}, kExitWarningRefused, ""},
+      {"text, both allowed", hello, {"--allow-unfit-printer", "--not-firmware-ok"}, 0, "hello"},
+      {"text, forced", hello, {"--force"}, 0, "hello"},
+      {"package, unfit allowed",
+       package,
+       {"--allow-unfit-printer"},
+       0,
+       DownloadJob(data_, false, true)},
+      {"package, not firmware allowed", package, {"--not-firmware-ok"}, kExitWarningRefused, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ::unlink(root_.File("ports/LPT2.out").c_str());
+    std::vector<std::string> arguments{"download", c.file, "--printer", "Generic"};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    const auto result = RunQzutil(arguments);
+    EXPECT_EQ(result.exitStatus, c.exit) << result.err;
+    EXPECT_TRUE(PortOutput("LPT2:") == c.sent);
+  }
+}
+
+// With several printers a dry run's OUT is a folder (made when missing) with a file per queue,
+// named after the queue and never leaving the folder; "-" is standard output, with the summary
+// on standard error.
+TEST_F(DownloadTest, ADryRunWritesAFilePerQueueOrToStandardOutput) {
+  ASSERT_TRUE(InstallTestPrinter("../up", kModelDriver, "LPT3:"));
+  const std::string folder = root_.File("jobs");
+  const auto several = RunQzutil({"download", Package(data_), "-p", "QZ", "-p", "QZ serial", "-p",
+                                  "../up", "--keep-memory", "--dry-run", folder, "--json"});
+  ASSERT_EQ(several.exitStatus, 0) << several.err;
+  const json results = json::parse(several.out)["results"];
+  const std::vector<std::string> files = {"QZ.job", "QZ serial.job", "_.._up.job"};
+  for (size_t i = 0; i < files.size(); ++i) {
+    SCOPED_TRACE(files[i]);
+    EXPECT_TRUE(ReadFile(folder + "/" + files[i]) == DownloadJob(data_, true, false));
+    EXPECT_EQ(results[i]["dryRun"]["output"], folder + "/" + files[i]);
+  }
+  EXPECT_FALSE(testsupport::FileExists(root_.File("up.job")));
+  EXPECT_EQ(PortOutput("LPT1:") + PortOutput("COM1:") + PortOutput("LPT3:"), "");
+
+  const auto standard = RunQzutil({"download", Package(data_), "-p", "QZ", "--dry-run", "-"});
+  ASSERT_EQ(standard.exitStatus, 0) << standard.err;
+  EXPECT_TRUE(standard.out == DownloadJob(data_, true, true));
+  EXPECT_NE(standard.err.find("  dry run:         5070 bytes written to -\n"), std::string::npos)
+      << standard.err;
+  EXPECT_TRUE(TempFiles().empty());
+}
+
 TEST_F(DownloadTest, ADryRunThatCannotWriteItsFileFails) {
   const auto result = RunQzutil(
       {"download", Package(data_), "--printer", "QZ", "--dry-run", root_.File("no/such/job.bin")});
