@@ -23,7 +23,8 @@
 // "ShowMessage" says: a script has no one to read the warning; --force allows both. --bare
 // sends the data without the download command, as the window's switch /NC does. A queue name
 // is read from the locale's encoding exactly (a name that does not convert names no queue) and
-// matched as given, else without regard to case when only one queue matches. qzutil looks at a
+// matched as given, else without regard to case when only one queue matches. Two downloads that
+// end in one second get log entries a second apart (WriteLogs). qzutil looks at a
 // job as soon as it is sent, so that one that has already left the queue needs no one-second
 // wait (the window keeps its rhythm).
 #include <sys/stat.h>
@@ -31,7 +32,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <cwchar>
+#include <functional>
 #include <optional>
 #include <set>
 
@@ -282,6 +285,7 @@ class Download {
   std::string standardOutputJob_;           // a dry run to "-": the file it is written to first
   std::vector<std::string> dryRunTargets_;  // per queue
   bool aborted_ = false;
+  std::optional<std::time_t> lastLogged_;  // the second of the last log entry
 };
 
 int Download::Run(size_t jobs) {
@@ -531,16 +535,22 @@ Result Download::DryRunResult(Result result, const PrinterDownload& download) {
 }
 
 // DownLoad.log gets an entry per download without error, written once no session reads the
-// window any more.
+// window any more. An entry is a section named by its second, so each entry gets a second of its
+// own: one that falls in the second of the entry before is dated a second later.
 void Download::WriteLogs(const std::vector<Result>& results) {
   TfrmMain& window = kestrup_.Window();
+  const std::function<std::time_t()> now = window.Now;
   for (const Result& result : results) {
     if (result.status != kStatusSuccess) continue;
     const int row = kestrup_.FindRow(result.queue);
     if (row < 0) continue;
+    const std::time_t at = lastLogged_ && now() <= *lastLogged_ ? *lastLogged_ + 1 : now();
+    lastLogged_ = at;
+    window.Now = [at] { return at; };
     window.lstvwPrinters.Select(row);
     window.WriteDownloadLog();
   }
+  window.Now = now;
 }
 
 // A queue whose download never began: Ctrl-C came first.

@@ -13,7 +13,10 @@ using namespace updater;
 namespace cli {
 namespace {
 constexpr std::chrono::milliseconds kLookAgain(50);
-}
+// Chosen here: a job is looked at as soon as it is sent and then four times a second, so that a
+// download ends soon after its printer has the job; the window looks once a second.
+constexpr uint32_t kFollowPauseMilliseconds = 250;
+}  // namespace
 
 struct DownloadRunner::Running {
   Running(PrinterDownload& printer, size_t order) : printer(printer), order(order) {}
@@ -83,6 +86,7 @@ void DownloadRunner::Begin(Running& running) {
     settings.CommandEnabled = plan_.commandEnabled;
     settings.InitializeMemory = plan_.initializeMemory;
     settings.FollowAtOnce = true;
+    settings.FollowPauseMilliseconds = kFollowPauseMilliseconds;
     TDownloadSession session(*running.answers, target, *window_.Document, settings);
     running.session = &session;
     running.printer.outcome = session.Run();

@@ -136,6 +136,16 @@ TEST_F(FleetDownloadTest, JobsRunAtOnceAndEachSinkGetsItsWholeJob) {
   EXPECT_TRUE(cups_.Sink().WaitForJobs(1, std::chrono::seconds(1)).empty());
   EXPECT_NE(result.err.find("handmade: "), std::string::npos) << result.err;
   EXPECT_EQ(TempFiles(), 0u);
+  // One log entry per download, however close together they ended.
+  const std::string log = testsupport::ReadFile(root_.File("PROGRAMS/KESTRUP/DownLoad.log"));
+  std::set<std::string> sections;
+  for (size_t at = log.find('['); at != std::string::npos; at = log.find('[', at + 1)) {
+    sections.insert(log.substr(at, log.find(']', at) - at));
+  }
+  EXPECT_EQ(sections.size(), 4u) << log;
+  for (int n = 1; n <= 4; ++n) {
+    EXPECT_NE(log.find("=QZ-" + std::to_string(n) + ","), std::string::npos) << log;
+  }
 }
 
 TEST_F(FleetDownloadTest, AllTakesEveryFitQueueAndPrintsATable) {

@@ -112,7 +112,9 @@ struct TDownloadSettings {
   bool HasPackage = false;       // a package file is named
   bool CommandEnabled = true;    // the download command may wrap the data (KESTRUP.INI, /NC)
   bool InitializeMemory = true;  // the confirmation's check box as it first shows
-  bool FollowAtOnce = false;     // look the job up as soon as it is sent (TDownloadHost)
+  // How the job is followed once sent (TDownloadHost): the window's rhythm by default.
+  bool FollowAtOnce = false;
+  uint32_t FollowPauseMilliseconds = 1000;
 };
 
 class TDownloadSession : public TDownloadHost {
@@ -133,6 +135,7 @@ class TDownloadSession : public TDownloadHost {
   void SetJobId(uint32_t jobId) override { outcome_.JobId = jobId; }
   void SetBytesSent(uint64_t bytes) override { outcome_.BytesSent = bytes; }
   bool FollowsAtOnce() const override { return settings_.FollowAtOnce; }
+  uint32_t FollowPauseMilliseconds() const override { return settings_.FollowPauseMilliseconds; }
 
   // The bytes sent so far (on the thread that serves the worker's calls, while it runs).
   uint64_t BytesSent() const { return outcome_.BytesSent; }

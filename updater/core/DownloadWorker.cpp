@@ -20,7 +20,6 @@ namespace {
 constexpr size_t kBlockSize = 512;
 constexpr size_t kPieceSize = 65536;  // read from the job file at a time
 static_assert(kPieceSize % kBlockSize == 0);
-constexpr uint32_t kPollMilliseconds = 1000;
 constexpr uint32_t kFirstJobQuerySize = 104;
 
 const std::string& DocumentName() {
@@ -99,6 +98,7 @@ TPrintAbortDlg::Inputs TPrintAbortDlg::ReadInputs() {
     inputs.initializeMemory = host_.InitializeMemory();
     inputs.skipDescriptor = document.DataHasDescriptor != 0;
     inputs.followAtOnce = host_.FollowsAtOnce();
+    inputs.followPause = host_.FollowPauseMilliseconds();
     inputs.dataFileName = document.DataFileName;
   });
   return inputs;
@@ -132,7 +132,7 @@ uint16_t TPrintAbortDlg::Download(const Inputs& inputs, const std::string& jobFi
   *closeDialog = true;
   uint16_t status = Spool(printer, job.Get(), size);
   job.Close();
-  if (status == kStatusSuccess) status = Monitor(printer, jobId, size, inputs.followAtOnce);
+  if (status == kStatusSuccess) status = Monitor(printer, jobId, size, inputs);
   spooler.ClosePrinter(printer);
   return status;
 }
@@ -186,7 +186,8 @@ void TPrintAbortDlg::ReportSent(uint64_t sent, uint64_t total) {
   Synchronize([this, sent] { host_.SetBytesSent(sent); });
 }
 
-uint16_t TPrintAbortDlg::Monitor(uintptr_t printer, uint32_t jobId, uint64_t total, bool atOnce) {
+uint16_t TPrintAbortDlg::Monitor(uintptr_t printer, uint32_t jobId, uint64_t total,
+                                 const Inputs& inputs) {
   platform::Spooler& spooler = platform::spooler();
   platform::JobInfo2 job;
   uint32_t needed = 0;
@@ -197,7 +198,7 @@ uint16_t TPrintAbortDlg::Monitor(uintptr_t printer, uint32_t jobId, uint64_t tot
   const bool pagesCount = (platform::system().GetVersion() & 0x80000000u) != 0;
   bool printedSome = false;  // as the last record read showed
   for (bool first = true;; first = false) {
-    if (!(first && atOnce)) platform::system().Sleep(kPollMilliseconds);
+    if (!(first && inputs.followAtOnce)) platform::system().Sleep(inputs.followPause);
     if (Terminated()) {
       spooler.SetJob(printer, jobId, platform::kJobControlCancel);
       return kStatusAborted;

@@ -1,6 +1,6 @@
 // The download worker: builds the job file from the package's data, spools it as a raw job in
 // 512-byte blocks, then follows the job in the queue once a second until the printer has it (a
-// host may ask for the first look at once, see TDownloadHost::FollowsAtOnce).
+// host may ask for another pause, and for the first look at once: TDownloadHost).
 // It runs while the progress dialog is shown modally; every change of the dialog and every read
 // or write of the main window's state is handed to the UI thread.
 //
@@ -47,9 +47,10 @@ class TDownloadHost {
   // percentage sent changes, and at the end of sending). A host that keeps no record ignores them.
   virtual void SetJobId(uint32_t jobId) { (void)jobId; }
   virtual void SetBytesSent(uint64_t bytes) { (void)bytes; }
-  // Whether the job is looked up again as soon as it has been sent, so that a job that has
-  // already left the queue ends the download at once; otherwise the first look comes after the
-  // one-second pause, as every later one does.
+  // How the job is followed once it has been sent: the pause before each look at it (the
+  // window's one second), and whether the first look comes at once, so that a job that has
+  // already left the queue ends the download without a pause.
+  virtual uint32_t FollowPauseMilliseconds() const { return 1000; }
   virtual bool FollowsAtOnce() const { return false; }
 };
 
@@ -90,13 +91,14 @@ class TPrintAbortDlg : public TThread {
     bool initializeMemory = false;
     bool skipDescriptor = false;
     bool followAtOnce = false;
+    uint32_t followPause = 0;
     std::string dataFileName;
   };
 
   Inputs ReadInputs();
   uint16_t Download(const Inputs& inputs, const std::string& jobFile, bool* closeDialog);
   uint16_t Spool(uintptr_t printer, int jobFile, uint64_t total);
-  uint16_t Monitor(uintptr_t printer, uint32_t jobId, uint64_t total, bool atOnce);
+  uint16_t Monitor(uintptr_t printer, uint32_t jobId, uint64_t total, const Inputs& inputs);
   void ReportSent(uint64_t sent, uint64_t total);
   void ShowPosition(int position);
   void Finish(uint16_t status, bool closeDialog);
