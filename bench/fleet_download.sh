@@ -46,7 +46,8 @@ package="$work/FW8.QZF"
 job_size=$(stat -c %s "$work/job.bin")
 job_sha=$(sha256sum "$work/job.bin" | cut -d' ' -f1)
 
-# Runs qzutil download with ARGS; sets seconds and peak (kB), and checks that `expect` more jobs
+# Runs qzutil download with ARGS; sets seconds, cpu (qzutil's user + system seconds) and peak
+# (kB), and checks that `expect` more jobs
 # reached the printers, each whole and exact.
 run() {
   local expect=$1
@@ -58,6 +59,7 @@ run() {
   seconds=$(sed -n 's/.*Elapsed (wall clock) time (h:mm:ss or m:ss): //p' "$work/time" |
     awk -F: '{ print (NF == 3 ? $1 * 3600 + $2 * 60 + $3 : $1 * 60 + $2) }')
   peak=$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$work/time")
+  cpu=$(awk -F': ' '/User time|System time/ { s += $2 } END { printf "%.2f", s }' "$work/time")
   # The scheduler reports a job done once the printer has it; give the last sink a moment.
   for _ in $(seq 50); do
     (($(wc -l <"$work/jobs.log") - before >= expect)) && break
@@ -69,13 +71,13 @@ run() {
 
 run 1 --printer fleet-1
 one=$seconds one_peak=$peak
-echo "one download to one queue: ${one} s, peak memory ${one_peak} kB"
+echo "one download to one queue: ${one} s (qzutil cpu ${cpu} s), peak memory ${one_peak} kB"
 run "$queues" --all --jobs "$queues"
 many=$seconds many_peak=$peak
-echo "--all --jobs $queues ($queues queues): ${many} s, peak memory ${many_peak} kB"
+echo "--all --jobs $queues ($queues queues): ${many} s (qzutil cpu ${cpu} s), peak memory ${many_peak} kB"
 run "$queues" --all --jobs 1
 serial=$seconds serial_peak=$peak
-echo "--all --jobs 1 ($queues queues): ${serial} s, peak memory ${serial_peak} kB"
+echo "--all --jobs 1 ($queues queues): ${serial} s (qzutil cpu ${cpu} s), peak memory ${serial_peak} kB"
 awk -v o="$one" -v m="$many" -v s="$serial" -v q="$queues" 'BEGIN {
   printf "--jobs %d / one download: %.2f (target at most 1.30); --jobs 1 / --jobs %d: %.1f\n", q, m / o, q, s / m }'
 echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
