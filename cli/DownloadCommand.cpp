@@ -24,9 +24,9 @@
 // sends the data without the download command, as the window's switch /NC does. A queue name
 // is read from the locale's encoding exactly (a name that does not convert names no queue) and
 // matched as given, else without regard to case when only one queue matches. Two downloads that
-// end in one second get log entries a second apart (WriteLogs). qzutil looks at a
-// job as soon as it is sent, so that one that has already left the queue needs no one-second
-// wait (the window keeps its rhythm).
+// end in one second get log entries a second apart (WriteLogs). qzutil looks at a job as soon
+// as it is sent and then four times a second (DownloadRunner), so that one that has already left
+// the queue needs no one-second wait (the window keeps its rhythm).
 #include <sys/stat.h>
 #include <unistd.h>
 
