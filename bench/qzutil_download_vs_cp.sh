@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Times `qzutil download` of a 64 MB firmware package to the queue the setup library installs
 # (the embedded spooler, port LPT1: written to a file) against cp of the package's expanded data,
-# run by run, so that a machine shared with others still gives fair ratios. Wall time includes
-# the worker's one-second wait before it first asks after the job, as in the window; CPU time
-# (user + system) shows the work itself. Prints each run and the best and the median of the ratios.
+# run by run, so that a machine shared with others still gives fair ratios. qzutil looks at the
+# job as soon as it is sent (the embedded spooler's job has left the queue by then), so wall time
+# has no pause in it; CPU time (user + system) shows the work itself. Prints each run and the best and the median of the ratios.
 # Usage: bench/qzutil_download_vs_cp.sh [build folder] [runs]
 set -euo pipefail
 build=$(realpath "${1:-"$(dirname "$0")/../build"}")
@@ -37,8 +37,8 @@ for run in $(seq "$runs"); do
   c_wall=$wall c_cpu=$cpu
   echo "run $run: qzutil download $(ms "$q_wall") ms (cpu $(ms "$q_cpu")), cp $(ms "$c_wall") ms (cpu $(ms "$c_cpu"))"
   awk -v qw="$q_wall" -v cw="$c_wall" -v qc="$q_cpu" -v cc="$c_cpu" \
-    'BEGIN { printf "%.3f %.3f %.3f\n", qw / cw, (qw - 1) / cw, (cc > 0 ? qc / cc : 0) }' >>"$work/ratios"
+    'BEGIN { printf "%.3f %.3f\n", qw / cw, (cc > 0 ? qc / cc : 0) }' >>"$work/ratios"
 done
 summary() { ratio_summary "$work/ratios" "$1"; }
-echo "64 MB: qzutil download / cp over $runs runs: wall $(summary 1); wall less the 1 s first poll $(summary 2); cpu $(summary 3)"
+echo "64 MB: qzutil download / cp over $runs runs: wall $(summary 1); cpu $(summary 2)"
 echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"

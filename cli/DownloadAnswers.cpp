@@ -1,18 +1,10 @@
 #include "cli/DownloadAnswers.h"
 
 #include "cli/DryRunJob.h"
-#include "cli/TerminalProgress.h"
 
 using namespace updater;
 
 namespace cli {
-
-DownloadAnswers::DownloadAnswers(bool initializeMemory, bool force, TerminalDispatcher& dispatcher,
-                                 std::FILE* progressStream)
-    : initializeMemory_(initializeMemory),
-      force_(force),
-      dispatcher_(dispatcher),
-      progressStream_(progressStream) {}
 
 bool DownloadAnswers::Confirm(const std::string&, int, const std::string&, bool& initializeMemory) {
   initializeMemory = initializeMemory_;
@@ -26,9 +18,7 @@ void DownloadAnswers::ShowProgress(TDownloadHost& download) {
     download.SetDownloadStatus(written.status);
     return;
   }
-  TerminalProgress progress(download, dispatcher_, progressStream_);
-  progress.SetLabel(label_);
-  progress.ShowModal();
+  showDownload_(download);
 }
 
 }  // namespace cli

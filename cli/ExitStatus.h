@@ -4,8 +4,9 @@
 //
 // The download status codes (up to 4096) do not fit the eight bits of an exit status, so each
 // has a number of its own here; the man page (cli/qzutil.1) lists the same table. When a
-// command reports several results (a download to several printers), it exits with the number of
-// the first result that failed.
+// command reports several results (a download to several printers in turn), it exits with the
+// number of the first result that failed; a download run with --jobs or --all exits with 19 when
+// any printer failed, 11 when Ctrl-C aborted it.
 //
 //    0  success
 //    2  usage error: an unknown subcommand or option, a missing or extra argument, a value that is
@@ -26,6 +27,7 @@
 //   16  QZ_SPOOLER_BACKEND or system.ini [Spooler] Backend names no spooler backend
 //   17  the CUPS spooler is chosen (Backend=cups, --server, QUEUE@HOST) and no scheduler answers
 //   18  download: the queue is stopped or rejects jobs (nothing was sent)
+//   19  download with --jobs or --all: some printers failed (each printer's result tells how)
 //   20  install (zentil32-run Make32Printer): the printer could not be installed
 //   21  register: a value refused by the wizard's rules
 //   22  register or pattern: the printer refused for the wizard (give --force to go on)
@@ -59,6 +61,7 @@ inline constexpr int kExitOutputNotWritten = 15;
 inline constexpr int kExitUnknownBackend = 16;
 inline constexpr int kExitNoScheduler = 17;
 inline constexpr int kExitQueueNotReady = 18;
+inline constexpr int kExitSomeFailed = 19;
 inline constexpr int kExitInstallFailed = 20;
 inline constexpr int kExitValueRefused = 21;
 inline constexpr int kExitPrinterRefused = 22;

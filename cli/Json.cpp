@@ -51,7 +51,14 @@ std::string HexOf(std::string_view bytes) {
   return hex;
 }
 
-void Indent(int depth, std::string* out) { out->append(static_cast<size_t>(depth) * 2, ' '); }
+// A new line indented for `depth`; nothing when the value is written on one line (depth < 0).
+void Indent(int depth, std::string* out) {
+  if (depth < 0) return;
+  out->push_back('\n');
+  out->append(static_cast<size_t>(depth) * 2, ' ');
+}
+
+int Inner(int depth) { return depth < 0 ? depth : depth + 1; }
 
 }  // namespace
 
@@ -111,6 +118,12 @@ std::string JsonValue::Serialize() const {
   return out;
 }
 
+std::string JsonValue::SerializeLine() const {
+  std::string out;
+  Write(&out, -1);
+  return out;
+}
+
 bool JsonValue::WriteString(std::string* out) const {
   bool lossy = false;
   const auto text = [out](std::string_view piece) { AppendEscaped(piece, out); };
@@ -153,21 +166,20 @@ bool JsonValue::Write(std::string* out, int depth) const {
   }
   out->push_back(object ? '{' : '[');
   for (size_t i = 0; i < members_.size(); ++i) {
-    *out += i == 0 ? "\n" : ",\n";
-    Indent(depth + 1, out);
+    if (i != 0) out->push_back(',');
+    Indent(Inner(depth), out);
     if (object) {
       out->push_back('"');
       AppendEscaped(members_[i].first, out);
       *out += "\": ";
     }
     const JsonValue& value = members_[i].second;
-    if (value.Write(out, depth + 1) && object) {
-      *out += ",\n";
-      Indent(depth + 1, out);
+    if (value.Write(out, Inner(depth)) && object) {
+      out->push_back(',');
+      Indent(Inner(depth), out);
       *out += "\"" + members_[i].first + "Hex\": \"" + HexOf(value.text_) + "\"";
     }
   }
-  out->push_back('\n');
   Indent(depth, out);
   out->push_back(object ? '}' : ']');
   return false;

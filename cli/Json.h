@@ -33,11 +33,13 @@ class JsonValue {
 
   // The value as JSON text, indented by two blanks per level, ending without a line feed.
   std::string Serialize() const;
+  // The value as JSON text on one line, without a line feed (a line of a JSON lines stream).
+  std::string SerializeLine() const;
 
  private:
   enum class Kind { kNull, kBool, kNumber, kCp932, kHost, kArray, kObject };
 
-  // Both return whether a string lost bytes to U+FFFD.
+  // Both return whether a string lost bytes to U+FFFD. A negative depth writes one line.
   bool Write(std::string* out, int depth) const;
   bool WriteString(std::string* out) const;
 

@@ -69,7 +69,7 @@ int OpenPackage(HeadlessKestrup& kestrup, const std::string& path, bool force, c
   }
   if (!force) {
     out.Error(TerminalHostText(path) + ": status 64: " + message +
-              "\n(refused: give --force to send the whole file all the same)");
+              "\n(refused: give --force or --not-firmware-ok to send the whole file all the same)");
     return kExitNotFirmware;
   }
   out.Note("warning: " + TerminalHostText(path) + ": status 64: " + message);

@@ -62,6 +62,9 @@ TEST_F(CompletionTest, SubcommandsAndTheOptionsOfEach) {
   EXPECT_EQ(Complete("qzutil download --i"), (Words{"--init-memory"}));
   // The global option's value is no subcommand.
   EXPECT_EQ(Complete("qzutil --server printhost pr"), (Words{"printers"}));
+  EXPECT_EQ(Complete("qzutil download --a"), (Words{"--all", "--allow-unfit-printer"}));
+  EXPECT_EQ(Complete("qzutil download --json"), (Words{"--json", "--json-lines"}));
+  EXPECT_EQ(Complete("qzutil download V100.QZ_ --jobs "), Words{});  // a number
   const Words expand = Complete("qzutil package expand -");
   EXPECT_EQ(expand, (Words{"-f", "--force", "-j", "--json", "-h", "--help"}));
   EXPECT_EQ(Complete("qzutil install -"),

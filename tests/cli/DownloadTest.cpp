@@ -16,6 +16,7 @@
 #include "platform/CodePage.h"
 #include "platform/Profile.h"
 #include "tests/cli/QzutilProcess.h"
+#include "tests/cli/TerminalScreen.h"
 #include "tests/support/DownloadJobs.h"
 #include "tests/support/Mscompress.h"
 #include "tests/support/TempRoot.h"
@@ -29,6 +30,8 @@ using testsupport::InstallTestPrinter;
 using testsupport::PortOutput;
 using testsupport::ReadFile;
 using testsupport::RunQzutil;
+using testsupport::Screen;
+using testsupport::ShowsAPhase;
 
 const std::string kModelDriver = "ORVELLA Color Lumetra QZ";
 const std::string kGenericDriver = "ORVELLA Printer Driver";
@@ -38,49 +41,11 @@ constexpr int kExitPackageNotOpened = 3;
 constexpr int kExitTemporaryFile = 4;
 constexpr int kExitTooLarge = 6;
 constexpr int kExitNotFirmware = 10;
-constexpr int kExitAborted = 11;
 constexpr int kExitUnknownPrinter = 13;
 constexpr int kExitWarningRefused = 14;
 constexpr int kExitOutputNotWritten = 15;
 
 const std::string kFinished = "ダウンロードが終了しました";
-const std::string kPhases[] = {"初期化中", "スプーラに送信中", "ダウンロード中", kFinished};
-
-// The lines a terminal shows after `bytes`: a carriage return goes back to the line's start,
-// ESC [ K erases to its end, a newline starts the next line. Empty lines are left out.
-std::vector<std::string> Screen(const std::string& bytes) {
-  std::vector<std::string> lines(1);
-  size_t column = 0;
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    std::string& line = lines.back();
-    if (bytes.compare(i, 3, "\x1B[K") == 0) {
-      line.resize(std::min(column, line.size()));
-      i += 2;
-    } else if (bytes[i] == '\r') {
-      column = 0;
-    } else if (bytes[i] == '\n') {
-      lines.emplace_back();
-      column = 0;
-    } else {
-      if (column < line.size())
-        line[column] = bytes[i];
-      else
-        line.push_back(bytes[i]);
-      ++column;
-    }
-  }
-  std::erase_if(lines, [](const std::string& line) { return line.empty(); });
-  return lines;
-}
-
-bool ShowsAPhase(const std::vector<std::string>& screen) {
-  for (const std::string& line : screen) {
-    for (const std::string& phase : kPhases) {
-      if (line.find(phase) != std::string::npos) return true;
-    }
-  }
-  return false;
-}
 
 class DownloadTest : public ::testing::Test {
  protected:
@@ -325,8 +290,9 @@ TEST_F(DownloadTest, ProgressIsABarOnATerminalAndLinesOtherwise) {
 
   const auto lines = RunQzutil({"download", Package(data_), "--printer", "QZ"});
   EXPECT_EQ(lines.err.find('\r'), std::string::npos);
-  EXPECT_NE(lines.err.find("QZ: スプーラに送信中 0%\nQZ: スプーラに送信中 10%\n"),
-            std::string::npos)
+  // Each line with the bytes sent and the rate.
+  EXPECT_NE(lines.err.find("QZ: スプーラに送信中 0%  0 bytes  "), std::string::npos) << lines.err;
+  EXPECT_NE(lines.err.find("\nQZ: スプーラに送信中 10%  512 bytes  "), std::string::npos)
       << lines.err;
 }
 
@@ -366,6 +332,69 @@ TEST_F(DownloadTest, ADryRunSaysWhatItWroteAndNothingAboutAPrinter) {
   EXPECT_EQ(first["dryRun"]["size"], 5070);
 }
 
+// --force allows both an unfit printer and a file that is not firmware; each has its own
+// override, which allows that one only.
+TEST_F(DownloadTest, EachOverrideAllowsItsOwnRefusalOnly) {
+  const std::string hello = root_.File("pkg/hello.txt");
+  testsupport::WriteFile(hello, "hello");
+  const std::string package = Package(data_);
+  struct Case {
+    const char* name;
+    std::string file;
+    std::vector<std::string> options;
+    int exit;
+    std::string sent;  // what reached the unfit printer's port
+  };
+  const std::vector<Case> cases = {
+      {"text, unfit allowed", hello, {"--allow-unfit-printer"}, kExitNotFirmware, ""},
+      {"text, not firmware allowed", hello, {"--not-firmware-ok"}, kExitWarningRefused, ""},
+      {"text, both allowed", hello, {"--allow-unfit-printer", "--not-firmware-ok"}, 0, "hello"},
+      {"text, forced", hello, {"--force"}, 0, "hello"},
+      {"package, unfit allowed",
+       package,
+       {"--allow-unfit-printer"},
+       0,
+       DownloadJob(data_, false, true)},
+      {"package, not firmware allowed", package, {"--not-firmware-ok"}, kExitWarningRefused, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ::unlink(root_.File("ports/LPT2.out").c_str());
+    std::vector<std::string> arguments{"download", c.file, "--printer", "Generic"};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    const auto result = RunQzutil(arguments);
+    EXPECT_EQ(result.exitStatus, c.exit) << result.err;
+    EXPECT_TRUE(PortOutput("LPT2:") == c.sent);
+  }
+}
+
+// With several printers a dry run's OUT is a folder (made when missing) with a file per queue,
+// named after the queue and never leaving the folder; "-" is standard output, with the summary
+// on standard error.
+TEST_F(DownloadTest, ADryRunWritesAFilePerQueueOrToStandardOutput) {
+  ASSERT_TRUE(InstallTestPrinter("../up", kModelDriver, "LPT3:"));
+  const std::string folder = root_.File("jobs");
+  const auto several = RunQzutil({"download", Package(data_), "-p", "QZ", "-p", "QZ serial", "-p",
+                                  "../up", "--keep-memory", "--dry-run", folder, "--json"});
+  ASSERT_EQ(several.exitStatus, 0) << several.err;
+  const json results = json::parse(several.out)["results"];
+  const std::vector<std::string> files = {"QZ.job", "QZ serial.job", "_.._up.job"};
+  for (size_t i = 0; i < files.size(); ++i) {
+    SCOPED_TRACE(files[i]);
+    EXPECT_TRUE(ReadFile(folder + "/" + files[i]) == DownloadJob(data_, true, false));
+    EXPECT_EQ(results[i]["dryRun"]["output"], folder + "/" + files[i]);
+  }
+  EXPECT_FALSE(testsupport::FileExists(root_.File("up.job")));
+  EXPECT_EQ(PortOutput("LPT1:") + PortOutput("COM1:") + PortOutput("LPT3:"), "");
+
+  const auto standard = RunQzutil({"download", Package(data_), "-p", "QZ", "--dry-run", "-"});
+  ASSERT_EQ(standard.exitStatus, 0) << standard.err;
+  EXPECT_TRUE(standard.out == DownloadJob(data_, true, true));
+  EXPECT_NE(standard.err.find("  dry run:         5070 bytes written to -\n"), std::string::npos)
+      << standard.err;
+  EXPECT_TRUE(TempFiles().empty());
+}
+
 TEST_F(DownloadTest, ADryRunThatCannotWriteItsFileFails) {
   const auto result = RunQzutil(
       {"download", Package(data_), "--printer", "QZ", "--dry-run", root_.File("no/such/job.bin")});
@@ -384,16 +413,6 @@ TEST_F(DownloadTest, TheTerminalEndsWithTheOutcomeNeverAStalePhase) {
   ASSERT_EQ(sent.exitStatus, 0) << sent.err;
   EXPECT_FALSE(ShowsAPhase(Screen(sent.err))) << sent.err;
   EXPECT_EQ(Screen(sent.out).front(), "QZ: status 0: ダウンロードが終了しました。");
-
-  // Phase and bar are one state: a new phase replaces the line of the one before.
-  testsupport::QzutilProcess aborted({"download", Package(data_), "--printer", "QZ"}, {}, true);
-  ASSERT_TRUE(aborted.WaitForError("ダウンロード中", std::chrono::seconds(30)));
-  aborted.Signal(SIGINT);
-  const auto result = aborted.Finish();
-  EXPECT_EQ(result.exitStatus, kExitAborted);
-  EXPECT_FALSE(ShowsAPhase(Screen(result.err))) << result.err;
-  EXPECT_EQ(result.err.find(kFinished), std::string::npos) << result.err;
-  EXPECT_EQ(Screen(result.out).front(), "QZ: status 4096: ダウンロードが中断されました。");
 }
 
 TEST_F(DownloadTest, ADamagedPackageKeepsItsStatusAndSaysWhatWasFound) {
@@ -410,32 +429,6 @@ TEST_F(DownloadTest, ADamagedPackageKeepsItsStatusAndSaysWhatWasFound) {
                             ": status 18: 一時ファイルが作成できません。 (the compressed data "
                             "ends early or runs past the length its header states)\n");
   EXPECT_EQ(PortOutput("LPT1:"), "");
-}
-
-TEST_F(DownloadTest, CtrlCAbortsTheDownloadAndLeavesNothingBehind) {
-  testsupport::QzutilProcess process({"download", Package(data_), "--printer", "QZ"});
-  // The worker follows the job for a second after sending it: Ctrl-C meanwhile aborts it.
-  ASSERT_TRUE(process.WaitForError("ダウンロード中", std::chrono::seconds(30)));
-  process.Signal(SIGINT);
-  const auto result = process.Finish();
-  EXPECT_EQ(result.exitStatus, kExitAborted) << result.err;
-  EXPECT_NE(result.out.find("QZ: status 4096: ダウンロードが中断されました。"), std::string::npos)
-      << result.out;
-  EXPECT_TRUE(TempFiles().empty());
-  EXPECT_FALSE(testsupport::FileExists(root_.File("PROGRAMS/KESTRUP/DownLoad.log")));
-}
-
-// A second signal ends qzutil at once, and still takes its temporary files with it.
-TEST_F(DownloadTest, ASecondSignalEndsAtOnceAndLeavesNothingBehind) {
-  for (const int second : {SIGINT, SIGTERM}) {
-    testsupport::QzutilProcess process({"download", Package(data_), "--printer", "QZ"});
-    ASSERT_TRUE(process.WaitForError("ダウンロード中", std::chrono::seconds(30)));
-    ASSERT_FALSE(TempFiles().empty());  // the job file and the expanded data, while it follows
-    process.Signal(SIGINT);
-    process.Signal(second);
-    process.Finish();
-    EXPECT_TRUE(TempFiles().empty()) << "second signal " << second;
-  }
 }
 
 // A package in a folder with a UTF-8 name finds its data file beside it, and the log names it

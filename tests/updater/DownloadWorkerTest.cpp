@@ -50,9 +50,13 @@ class RecordingHost : public TDownloadHost, public TProgressView {
   bool takesCommand = true;
   bool commandEnabled = true;
   bool initializeMemory = false;
+  bool followAtOnce = false;
+  uint32_t followPause = 1000;
   std::unique_ptr<TMyDocumentFile> document = std::make_unique<TMyDocumentFile>("");
 
   int status = -1;
+  uint32_t jobId = 0;
+  std::vector<uint64_t> bytesSent;
   bool closed = false;
   std::vector<std::string> actions;
   std::vector<int> positions;
@@ -63,6 +67,10 @@ class RecordingHost : public TDownloadHost, public TProgressView {
   bool InitializeMemory() const override { return initializeMemory; }
   const TMyDocumentFile& Document() const override { return *document; }
   void SetDownloadStatus(uint16_t value) override { status = value; }
+  void SetJobId(uint32_t id) override { jobId = id; }
+  void SetBytesSent(uint64_t bytes) override { bytesSent.push_back(bytes); }
+  bool FollowsAtOnce() const override { return followAtOnce; }
+  uint32_t FollowPauseMilliseconds() const override { return followPause; }
   void SetAction(const std::string& text) override {
     actions.push_back(platform::Cp932ToUtf8(text));
   }
@@ -397,6 +405,50 @@ TEST_F(PrnthredTest, MonitoringOutcomes) {
     if (c.status == kStatusSuccess) {
       EXPECT_EQ(host_.positions.back(), 100) << c.name;
     }
+  }
+}
+
+// A host that follows at once has the job looked at as soon as it is sent: one that has already
+// left the queue needs no pause; one still printing is followed at the host's rhythm. The host
+// learns the job's id and the bytes sent, each percent and at the end.
+TEST_F(PrnthredTest, AHostDecidesTheFirstLookAndThePause) {
+  struct Case {
+    const char* name;
+    bool atOnce;
+    uint32_t pause;
+    std::vector<platform::JobInfo2> records;
+    int sleeps;
+  } cases[] = {
+      {"the window's rhythm: left the queue", false, 1000, {}, 1},
+      {"at once: left the queue", true, 250, {}, 0},
+      {"at once: printed at the first look", true, 250, {Job(platform::kJobStatusPrinted, 0)}, 0},
+      {"at once: taken little by little",
+       true,
+       250,
+       {Job(platform::kJobStatusPrinting, 300), Job(platform::kJobStatusPrinting, 150),
+        Job(platform::kJobStatusPrinting, 0)},
+       2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::FakeSpooler spooler;
+    platform::ScopedServiceReplacement spoolerInPlace(platform::SpoolerSlot(), spooler);
+    spooler.jobRecords.assign(c.records.begin(), c.records.end());
+    UsePackage(Bytes(300), false);
+    host_.takesCommand = false;
+    host_.followAtOnce = c.atOnce;
+    host_.followPause = c.pause;
+    host_.bytesSent.clear();
+    const int sleepsBefore = clock_.sleeps;
+    const uint32_t ticksBefore = clock_.ticks;
+    Run();
+    EXPECT_EQ(host_.status, kStatusSuccess);
+    EXPECT_EQ(clock_.sleeps - sleepsBefore, c.sleeps);
+    EXPECT_EQ(clock_.ticks - ticksBefore, c.sleeps * c.pause);
+    EXPECT_EQ(host_.jobId, 42u);  // the fake spooler's job
+    ASSERT_FALSE(host_.bytesSent.empty());
+    EXPECT_EQ(host_.bytesSent.back(), 300u);
+    EXPECT_TRUE(std::is_sorted(host_.bytesSent.begin(), host_.bytesSent.end()));
   }
 }
 

@@ -98,6 +98,8 @@ struct TDownloadOutcome {
   bool InitializeMemory = false;     // the memory choice as the confirmation left it
   std::string PrinterName;           // code page 932; empty before the printer was looked up
   bool PrinterTakesCommand = false;
+  uint32_t JobId = 0;      // the spooler's job, 0 when none was started
+  uint64_t BytesSent = 0;  // handed to the spooler, as the worker last reported
   std::vector<TDownloadMessage> Messages;
 
   bool Downloaded() const { return Stage == TDownloadStage::Downloaded; }
@@ -110,6 +112,9 @@ struct TDownloadSettings {
   bool HasPackage = false;       // a package file is named
   bool CommandEnabled = true;    // the download command may wrap the data (KESTRUP.INI, /NC)
   bool InitializeMemory = true;  // the confirmation's check box as it first shows
+  // How the job is followed once sent (TDownloadHost): the window's rhythm by default.
+  bool FollowAtOnce = false;
+  uint32_t FollowPauseMilliseconds = 1000;
 };
 
 class TDownloadSession : public TDownloadHost {
@@ -127,6 +132,13 @@ class TDownloadSession : public TDownloadHost {
   bool InitializeMemory() const override { return outcome_.InitializeMemory; }
   const TMyDocumentFile& Document() const override { return document_; }
   void SetDownloadStatus(uint16_t status) override { outcome_.Status = status; }
+  void SetJobId(uint32_t jobId) override { outcome_.JobId = jobId; }
+  void SetBytesSent(uint64_t bytes) override { outcome_.BytesSent = bytes; }
+  bool FollowsAtOnce() const override { return settings_.FollowAtOnce; }
+  uint32_t FollowPauseMilliseconds() const override { return settings_.FollowPauseMilliseconds; }
+
+  // The bytes sent so far (on the thread that serves the worker's calls, while it runs).
+  uint64_t BytesSent() const { return outcome_.BytesSent; }
 
  private:
   bool Prepare();

@@ -20,7 +20,6 @@ namespace {
 constexpr size_t kBlockSize = 512;
 constexpr size_t kPieceSize = 65536;  // read from the job file at a time
 static_assert(kPieceSize % kBlockSize == 0);
-constexpr uint32_t kPollMilliseconds = 1000;
 constexpr uint32_t kFirstJobQuerySize = 104;
 
 const std::string& DocumentName() {
@@ -98,6 +97,8 @@ TPrintAbortDlg::Inputs TPrintAbortDlg::ReadInputs() {
     inputs.wrap = WrapsData(host_);
     inputs.initializeMemory = host_.InitializeMemory();
     inputs.skipDescriptor = document.DataHasDescriptor != 0;
+    inputs.followAtOnce = host_.FollowsAtOnce();
+    inputs.followPause = host_.FollowPauseMilliseconds();
     inputs.dataFileName = document.DataFileName;
   });
   return inputs;
@@ -107,7 +108,7 @@ uint16_t TPrintAbortDlg::Download(const Inputs& inputs, const std::string& jobFi
                                   bool* closeDialog) {
   uint32_t size = 0;
   switch (WriteDownloadJob(jobFile, inputs.dataFileName, inputs.skipDescriptor, inputs.wrap,
-                       inputs.initializeMemory, &size)) {
+                           inputs.initializeMemory, &size)) {
     case JobFileResult::kWritten:
       break;
     case JobFileResult::kTooLarge:
@@ -126,11 +127,12 @@ uint16_t TPrintAbortDlg::Download(const Inputs& inputs, const std::string& jobFi
   document.docName = DocumentName();
   document.dataType = platform::kDataTypeRaw;
   const uint32_t jobId = spooler.StartDocPrinter(printer, document);  // not tested, as before
+  Synchronize([this, jobId] { host_.SetJobId(jobId); });
 
   *closeDialog = true;
   uint16_t status = Spool(printer, job.Get(), size);
   job.Close();
-  if (status == kStatusSuccess) status = Monitor(printer, jobId, size);
+  if (status == kStatusSuccess) status = Monitor(printer, jobId, size, inputs);
   spooler.ClosePrinter(printer);
   return status;
 }
@@ -142,6 +144,7 @@ uint16_t TPrintAbortDlg::Spool(uintptr_t printer, int jobFile, uint64_t total) {
     view_.SetAction(platform::Utf8ToCp932("スプーラに送信中"));
   });
   shownPosition_ = -1;
+  reportedPercent_ = -1;
   BlockReader reader(jobFile);
   uint64_t sent = 0;
   for (;;) {
@@ -159,12 +162,14 @@ uint16_t TPrintAbortDlg::Spool(uintptr_t printer, int jobFile, uint64_t total) {
     }
     ShowPosition(Percentage(sent, total));
     sent += written;
+    ReportSent(sent, total);
     if (count != kBlockSize) break;
   }
   // Bytes still on their way reach the port when the job ends: a port that refuses them then
   // has failed the job as surely as a refused write.
   if (!spooler.EndDocPrinter(printer)) return Terminated() ? kStatusAborted : kStatusWriteFailed;
-  Synchronize([this] {
+  Synchronize([this, sent] {
+    host_.SetBytesSent(sent);
     view_.SetProgressPosition(100);
     view_.SetProgressRange(0, 100, 1);
     view_.SetProgressPosition(0);
@@ -174,7 +179,15 @@ uint16_t TPrintAbortDlg::Spool(uintptr_t printer, int jobFile, uint64_t total) {
   return kStatusSuccess;
 }
 
-uint16_t TPrintAbortDlg::Monitor(uintptr_t printer, uint32_t jobId, uint64_t total) {
+void TPrintAbortDlg::ReportSent(uint64_t sent, uint64_t total) {
+  const int percent = Percentage(sent, total);
+  if (percent == reportedPercent_) return;
+  reportedPercent_ = percent;
+  Synchronize([this, sent] { host_.SetBytesSent(sent); });
+}
+
+uint16_t TPrintAbortDlg::Monitor(uintptr_t printer, uint32_t jobId, uint64_t total,
+                                 const Inputs& inputs) {
   platform::Spooler& spooler = platform::spooler();
   platform::JobInfo2 job;
   uint32_t needed = 0;
@@ -184,8 +197,8 @@ uint16_t TPrintAbortDlg::Monitor(uintptr_t printer, uint32_t jobId, uint64_t tot
   uint32_t bufferSize = needed > kFirstJobQuerySize ? needed : kFirstJobQuerySize;
   const bool pagesCount = (platform::system().GetVersion() & 0x80000000u) != 0;
   bool printedSome = false;  // as the last record read showed
-  for (;;) {
-    platform::system().Sleep(kPollMilliseconds);
+  for (bool first = true;; first = false) {
+    if (!(first && inputs.followAtOnce)) platform::system().Sleep(inputs.followPause);
     if (Terminated()) {
       spooler.SetJob(printer, jobId, platform::kJobControlCancel);
       return kStatusAborted;

@@ -1,5 +1,6 @@
 // The download worker: builds the job file from the package's data, spools it as a raw job in
-// 512-byte blocks, then follows the job in the queue once a second until the printer has it.
+// 512-byte blocks, then follows the job in the queue once a second until the printer has it (a
+// host may ask for another pause, and for the first look at once: TDownloadHost).
 // It runs while the progress dialog is shown modally; every change of the dialog and every read
 // or write of the main window's state is handed to the UI thread.
 //
@@ -42,6 +43,15 @@ class TDownloadHost {
   virtual bool InitializeMemory() const = 0;
   virtual const TMyDocumentFile& Document() const = 0;
   virtual void SetDownloadStatus(uint16_t status) = 0;
+  // The spooler's job once it is started, and the bytes handed to it so far (each time the
+  // percentage sent changes, and at the end of sending). A host that keeps no record ignores them.
+  virtual void SetJobId(uint32_t jobId) { (void)jobId; }
+  virtual void SetBytesSent(uint64_t bytes) { (void)bytes; }
+  // How the job is followed once it has been sent: the pause before each look at it (the
+  // window's one second), and whether the first look comes at once, so that a job that has
+  // already left the queue ends the download without a pause.
+  virtual uint32_t FollowPauseMilliseconds() const { return 1000; }
+  virtual bool FollowsAtOnce() const { return false; }
 };
 
 // Whether the download wraps the data in the download command: the printer takes it, and both
@@ -80,19 +90,23 @@ class TPrintAbortDlg : public TThread {
     bool wrap = false;
     bool initializeMemory = false;
     bool skipDescriptor = false;
+    bool followAtOnce = false;
+    uint32_t followPause = 0;
     std::string dataFileName;
   };
 
   Inputs ReadInputs();
   uint16_t Download(const Inputs& inputs, const std::string& jobFile, bool* closeDialog);
   uint16_t Spool(uintptr_t printer, int jobFile, uint64_t total);
-  uint16_t Monitor(uintptr_t printer, uint32_t jobId, uint64_t total);
+  uint16_t Monitor(uintptr_t printer, uint32_t jobId, uint64_t total, const Inputs& inputs);
+  void ReportSent(uint64_t sent, uint64_t total);
   void ShowPosition(int position);
   void Finish(uint16_t status, bool closeDialog);
 
   TDownloadHost& host_;
   TProgressView& view_;
   int shownPosition_ = -1;
+  int reportedPercent_ = -1;
 };
 
 }  // namespace updater
