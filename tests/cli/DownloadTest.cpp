@@ -291,7 +291,8 @@ TEST_F(DownloadTest, BadInputIsRefusedWithItsOwnExitStatus) {
     SCOPED_TRACE(c.name);
     std::vector<std::string> arguments{"download"};
     arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
-    const auto result = RunQzutil(arguments);
+    // The system's reasons in the words the cases spell (a Japanese locale translates them).
+    const auto result = RunQzutil(arguments, {"LC_ALL=C.UTF-8"});
     EXPECT_EQ(result.exitStatus, c.exit);
     EXPECT_NE(result.err.find(c.complaint), std::string::npos) << result.err;
     EXPECT_EQ(PortOutput("LPT1:"), "");
@@ -359,8 +360,10 @@ TEST_F(DownloadTest, ADryRunSaysWhatItWroteAndNothingAboutAPrinter) {
 }
 
 TEST_F(DownloadTest, ADryRunThatCannotWriteItsFileFails) {
+  // The system's reason in the words the test spells (a Japanese locale translates it).
   const auto result = RunQzutil(
-      {"download", Package(data_), "--printer", "QZ", "--dry-run", root_.File("no/such/job.bin")});
+      {"download", Package(data_), "--printer", "QZ", "--dry-run", root_.File("no/such/job.bin")},
+      {"LC_ALL=C.UTF-8"});
   EXPECT_EQ(result.exitStatus, kExitOutputNotWritten);
   EXPECT_EQ(result.err,
             "qzutil: " + root_.File("no/such/job.bin") + ": No such file or directory\n");
