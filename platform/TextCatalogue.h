@@ -22,6 +22,10 @@ struct CatalogueEntry {
   const char* english;   // its English form, UTF-8
 };
 
+// Marks a text written in a table as one that a person reads: the catalogue check finds it, and
+// the table's user looks it up when it shows it.
+constexpr const char* Readable(const char* utf8) { return utf8; }
+
 class TextCatalogue {
  public:
   // `entries` sorted by their Japanese text, byte by byte.
@@ -41,5 +45,8 @@ class TextCatalogue {
   const CatalogueEntry* entries_;
   size_t count_;
 };
+
+// The English forms of the platform's own texts (po/platform/en.po): the system's error texts.
+const TextCatalogue& EnglishCatalogue();
 
 }  // namespace platform
