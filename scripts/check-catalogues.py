@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Checks that every text a person reads has its English form.
 
-The texts are the string literals passed to UiText(), Translated() and Readable() in the sources
-of each part of the suite; each part's English forms live in its translation file
+The texts are the string literals passed to UiText(), Translated(), Readable() and FormText() in
+the sources of each part of the suite; each part's English forms live in its translation file
 po/<part>/en.po. A text without an English form is named with its place (file:line) and the
 check fails.
 
@@ -22,12 +22,14 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 # Each part: its translation file and the folders whose sources it serves.
 PARTS = {
     "platform": ["platform/errors"],
-    "updater": ["updater/core"],
-    "wizard": ["wizard/core"],
-    "setuplib": ["setuplib/core"],
+    "classlib": ["classlib/qt"],
+    "updater": ["updater/core", "updater/qt"],
+    "wizard": ["wizard/core", "wizard/qt"],
+    "setuplib": ["setuplib/core", "setuplib/qt"],
 }
 
-KEYWORD = re.compile(r"\b(?:UiText|Translated|Readable)\s*\(")
+# A form's text names its catalogue first: FormText(EnglishCatalogue(), "...").
+KEYWORD = re.compile(r"\b(?:UiText|Translated|Readable|FormText)\s*\((?:\s*[\w:]+\(\)\s*,)?")
 LITERAL = re.compile(r'\s*"((?:[^"\\\n]|\\.)*)"')
 ESCAPES = {"n": "\n", "t": "\t", '"': '"', "\\": "\\", "'": "'"}
 

@@ -130,9 +130,9 @@ TEST(CheckValues, EnglishMessagesAreWholeSentences) {
       {Texts({"41", "0", "0"}, {"0", "0", "0"}),
        {"The current setting must be in the range -40 to 40."}},
       {Texts({"0", "0", "0"}, {"", "0", "0"}),
-       {"Enter a valid value.", "The correction must be in the range -8 to 8."}},
+       {"Enter a valid value.", "The offset must be in the range -8 to 8."}},
       {Texts({"38", "0", "0"}, {"+3", "0", "0"}),
-       {"The current setting plus the correction is out of range.\n\n"
+       {"The current setting plus the offset is out of range.\n\n"
         "The valid range is -40 to 40."}},
   };
   for (const auto& c : cases) {
