@@ -12,7 +12,7 @@ packages=(
   libssl-dev nlohmann-json3-dev
   dpkg-dev file desktop-file-utils lintian
   bash-completion shared-mime-info
-  locales
+  locales python3
 )
 missing=()
 for package in "${packages[@]}"; do
