@@ -2,13 +2,26 @@
 
 #include "platform/CodePage.h"
 
-TStringTable::TStringTable(std::initializer_list<std::pair<int, const char*>> utf8Entries) {
-  for (const auto& [id, text] : utf8Entries) entries_[id] = platform::Utf8ToCp932(text);
+TStringTable::TStringTable(const platform::TextCatalogue& english,
+                           std::initializer_list<std::pair<int, TStringTableText>> utf8Entries)
+    : english_(english) {
+  for (const auto& [id, entry] : utf8Entries) {
+    const std::string cp932 = platform::Utf8ToCp932(entry.text);
+    made_[id] = {cp932, entry.translated ? entry.text : nullptr};
+    entries_[id] = cp932;
+  }
 }
 
 std::optional<std::string> TStringTable::Load(int id) const {
   const auto entry = entries_.find(id);
   if (entry == entries_.end()) return std::nullopt;
+  if (platform::CurrentLanguage() == platform::Language::kEnglish) {
+    const auto made = made_.find(id);
+    if (made != made_.end() && made->second.utf8 != nullptr &&
+        entry->second == made->second.cp932) {
+      return english_.Text(made->second.utf8, platform::Language::kEnglish);
+    }
+  }
   return entry->second;
 }
 

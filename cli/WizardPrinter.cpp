@@ -50,7 +50,7 @@ void WizardMessages::PrintAsErrors(const Output& out) {
   texts.clear();
 }
 
-void UseWizardTitle() { Application().Title = platform::Utf8ToCp932(kWizardTitleUtf8); }
+void UseWizardTitle() { Application().Title = WizardTitle(); }
 
 const char* VariantName(int modelSelector) {
   return modelSelector == kModelRelative ? "relative" : "absolute";

@@ -12,6 +12,7 @@ packages=(
   libssl-dev nlohmann-json3-dev
   dpkg-dev file desktop-file-utils lintian
   bash-completion shared-mime-info
+  locales python3
 )
 missing=()
 for package in "${packages[@]}"; do
@@ -22,3 +23,12 @@ if ((${#missing[@]})); then
   apt-get update -q
   apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
+# The tests run under Japanese and English locales.
+for locale in ja_JP.UTF-8 en_US.UTF-8; do
+  if ! locale -a | grep -qix "${locale/UTF-8/utf8}"; then
+    sed -i "s/^# *\(${locale} UTF-8\)/\1/" /etc/locale.gen
+    grep -qx "${locale} UTF-8" /etc/locale.gen || echo "${locale} UTF-8" >>/etc/locale.gen
+    need_locales=1
+  fi
+done
+if [[ -n "${need_locales:-}" ]]; then locale-gen; fi

@@ -47,8 +47,8 @@ QString HelpFolder(const std::string& helpFile) {
 QtHelpViewer::QtHelpViewer(QWidget* parent)
     : QWidget(parent, Qt::Window),
       browser_(new QTextBrowser(this)),
-      contents_(new QPushButton(QString::fromUtf8("目次(&C)"), this)),
-      back_(new QPushButton(QString::fromUtf8("戻る(&B)"), this)) {
+      contents_(new QPushButton(FormText(classlib::EnglishCatalogue(), "目次(&C)"), this)),
+      back_(new QPushButton(FormText(classlib::EnglishCatalogue(), "戻る(&B)"), this)) {
   setObjectName(QStringLiteral("QtHelpViewer"));
   browser_->setObjectName(QStringLiteral("browser"));
   browser_->setOpenExternalLinks(true);
@@ -85,8 +85,10 @@ void QtHelpViewer::ShowTopic(const std::string& helpFile, uint32_t command, uint
   if (page.isEmpty()) {
     browser_->clearHistory();
     browser_->setSource(QUrl());
-    browser_->setHtml(QString::fromUtf8("<p>ヘルプ ファイルが見つかりません。</p><p>%1</p>")
-                          .arg(folder.toHtmlEscaped()));
+    browser_->setHtml(
+        QStringLiteral("<p>%1</p><p>%2</p>")
+            .arg(FormText(classlib::EnglishCatalogue(), "ヘルプ ファイルが見つかりません。"),
+                 folder.toHtmlEscaped()));
   } else {
     browser_->setSource(QUrl::fromLocalFile(page));
   }

@@ -31,7 +31,7 @@ QMessageBox::Icon IconFor(uint32_t style) {
 }
 
 // The buttons in the order shown, the first being the default unless the style names the second;
-// labels as on a Japanese system.
+// labels as on a Japanese system, or the usual English ones under English.
 void AddButtons(QMessageBox& box, uint32_t style) {
   struct Button {
     QMessageBox::StandardButton button;
@@ -39,14 +39,14 @@ void AddButtons(QMessageBox& box, uint32_t style) {
   };
   static constexpr Button kOk[] = {{QMessageBox::Ok, "OK"}};
   static constexpr Button kOkCancel[] = {{QMessageBox::Ok, "OK"},
-                                         {QMessageBox::Cancel, "キャンセル"}};
-  static constexpr Button kYesNo[] = {{QMessageBox::Yes, "はい(&Y)"},
-                                      {QMessageBox::No, "いいえ(&N)"}};
+                                         {QMessageBox::Cancel, platform::Readable("キャンセル")}};
+  static constexpr Button kYesNo[] = {{QMessageBox::Yes, platform::Readable("はい(&Y)")},
+                                      {QMessageBox::No, platform::Readable("いいえ(&N)")}};
   std::span<const Button> buttons = kOk;
   if ((style & MB_TYPEMASK) == MB_OKCANCEL) buttons = kOkCancel;
   if ((style & MB_TYPEMASK) == MB_YESNO) buttons = kYesNo;
   for (const Button& b : buttons) {
-    box.addButton(b.button)->setText(QString::fromUtf8(b.label));
+    box.addButton(b.button)->setText(FormText(classlib::EnglishCatalogue(), b.label));
   }
   const bool second = (style & MB_DEFMASK) == MB_DEFBUTTON2 && buttons.size() > 1;
   box.setDefaultButton(buttons[second ? 1 : 0].button);
@@ -85,7 +85,8 @@ class HelpMessageBox : public QMessageBox {
 // The help button: it opens the help at the box's context and leaves the box open. QMessageBox
 // closes on every button of its button box, so the button's click is taken from the box.
 void AddHelpButton(QMessageBox& box, const std::function<void()>& openHelp) {
-  QPushButton* help = box.addButton(QString::fromUtf8("ヘルプ"), QMessageBox::HelpRole);
+  QPushButton* help =
+      box.addButton(FormText(classlib::EnglishCatalogue(), "ヘルプ"), QMessageBox::HelpRole);
   help->setObjectName(QStringLiteral("helpButton"));
   help->setAutoDefault(false);
   for (QDialogButtonBox* buttons : box.findChildren<QDialogButtonBox*>()) {

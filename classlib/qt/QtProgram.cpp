@@ -1,7 +1,6 @@
 #include "classlib/qt/QtProgram.h"
 
 #include <QApplication>
-#include <QLocale>
 
 #include "classlib/Cursor.h"
 #include "classlib/Help.h"
@@ -9,6 +8,7 @@
 #include "classlib/qt/JapaneseFonts.h"
 #include "classlib/qt/ProgramStyle.h"
 #include "classlib/qt/QtCatalogue.h"
+#include "platform/Language.h"
 
 QtProgram::QtProgram(std::string mutexName)
     : cursor_(std::make_unique<QtCursorHost>()),
@@ -18,7 +18,10 @@ QtProgram::QtProgram(std::string mutexName)
     QApplication::setFont(JapaneseFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
     InstallProgramStyle();
   }
-  if (QLocale::system().language() == QLocale::Japanese) LoadQtCatalogue(QStringLiteral("ja"));
+  // Qt's own texts in the language of the programs' texts.
+  LoadQtCatalogue(platform::CurrentLanguage() == platform::Language::kJapanese
+                      ? QStringLiteral("ja")
+                      : QStringLiteral("en"));
 }
 
 QtProgram::~QtProgram() {

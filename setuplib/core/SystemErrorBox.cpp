@@ -4,8 +4,8 @@
 #include <string>
 
 #include "classlib/MessageBox.h"
-#include "platform/CodePage.h"
 #include "platform/errors/SystemErrorText.h"
+#include "setuplib/core/SetupStrings.h"
 
 namespace setuplib {
 
@@ -13,10 +13,7 @@ namespace {
 
 constexpr size_t kSystemTextMax = 259;
 
-const std::string& ProblemTitle() {
-  static const std::string title = platform::Utf8ToCp932("問題");
-  return title;
-}
+std::string ProblemTitle() { return UiText("問題"); }
 
 }  // namespace
 
@@ -28,8 +25,7 @@ void ShowSystemError(intptr_t ownerWindow, uint32_t errorCode) {
 }
 
 void ShowInfErrorLine(intptr_t ownerWindow, uint32_t line) {
-  static const std::string format =
-      platform::Utf8ToCp932("ｾｯﾄｱｯﾌﾟ情報が正しくありません。：%d行目");
+  const std::string format = UiText("ｾｯﾄｱｯﾌﾟ情報が正しくありません。：%d行目");
   char message[256];
   std::snprintf(message, sizeof message, format.c_str(), static_cast<int>(line));
   ShowMessageBox(static_cast<uintptr_t>(ownerWindow), message, ProblemTitle(), MB_OK);

@@ -12,6 +12,7 @@
 #include "classlib/qt/OwnerWindow.h"
 #include "classlib/qt/QtApplication.h"
 #include "classlib/qt/QtText.h"
+#include "setuplib/core/SetupStrings.h"
 
 namespace setuplib {
 
@@ -45,7 +46,7 @@ int AverageLetterWidth(const QFontMetrics& metrics) {
 ModelDialogForm::ModelDialogForm(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
-  setWindowTitle(QStringLiteral("プリンタの選択"));
+  setWindowTitle(FormText(EnglishCatalogue(), "プリンタの選択"));
   setFont(JapaneseFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
   CreateControls();
   LayOut();
@@ -54,8 +55,9 @@ ModelDialogForm::ModelDialogForm(QWidget* owner)
 
 void ModelDialogForm::CreateControls() {
   // Created in tab order: the list gets the focus when the dialog opens.
-  prompt_ = new QLabel(QStringLiteral("一覧からセットアップするプリンタ機種を\n選択してください。"),
-                       this);
+  prompt_ = new QLabel(
+      FormText(EnglishCatalogue(), "一覧からセットアップするプリンタ機種を\n選択してください。"),
+      this);
   prompt_->setObjectName(QString::number(kModelPromptId));
   prompt_->setTextFormat(Qt::PlainText);
   prompt_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -74,7 +76,7 @@ void ModelDialogForm::CreateControls() {
   connect(ok_, &QPushButton::clicked, this,
           [this] { ModelDialogProc(*this, DialogEvent::kCommand, kButtonOk); });
 
-  cancel_ = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this);
+  cancel_ = new QPushButton(FormText(EnglishCatalogue(), "ｷｬﾝｾﾙ"), this);
   cancel_->setObjectName(QString::number(kButtonCancel));
   connect(cancel_, &QPushButton::clicked, this,
           [this] { ModelDialogProc(*this, DialogEvent::kCommand, kButtonCancel); });

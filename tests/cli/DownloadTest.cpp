@@ -264,7 +264,8 @@ TEST_F(DownloadTest, BadInputIsRefusedWithItsOwnExitStatus) {
     SCOPED_TRACE(c.name);
     std::vector<std::string> arguments{"download"};
     arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
-    const auto result = RunQzutil(arguments);
+    // The system's reasons in the words the cases spell (a Japanese locale translates them).
+    const auto result = RunQzutil(arguments, {"LC_ALL=C.UTF-8"});
     EXPECT_EQ(result.exitStatus, c.exit);
     EXPECT_NE(result.err.find(c.complaint), std::string::npos) << result.err;
     EXPECT_EQ(PortOutput("LPT1:"), "");
@@ -396,8 +397,10 @@ TEST_F(DownloadTest, ADryRunWritesAFilePerQueueOrToStandardOutput) {
 }
 
 TEST_F(DownloadTest, ADryRunThatCannotWriteItsFileFails) {
+  // The system's reason in the words the test spells (a Japanese locale translates it).
   const auto result = RunQzutil(
-      {"download", Package(data_), "--printer", "QZ", "--dry-run", root_.File("no/such/job.bin")});
+      {"download", Package(data_), "--printer", "QZ", "--dry-run", root_.File("no/such/job.bin")},
+      {"LC_ALL=C.UTF-8"});
   EXPECT_EQ(result.exitStatus, kExitOutputNotWritten);
   EXPECT_EQ(result.err,
             "qzutil: " + root_.File("no/such/job.bin") + ": No such file or directory\n");
@@ -413,6 +416,52 @@ TEST_F(DownloadTest, TheTerminalEndsWithTheOutcomeNeverAStalePhase) {
   ASSERT_EQ(sent.exitStatus, 0) << sent.err;
   EXPECT_FALSE(ShowsAPhase(Screen(sent.err))) << sent.err;
   EXPECT_EQ(Screen(sent.out).front(), "QZ: status 0: ダウンロードが終了しました。");
+}
+
+// The same download under a locale that is not Japanese reads in English, and sends and logs
+// exactly what it does under Japanese.
+TEST_F(DownloadTest, OtherLocalesReadInEnglishAndSendTheSameJob) {
+  const std::string package = Package(data_);
+  const auto japanese = RunQzutil({"download", package, "--printer", "QZ"});
+  ASSERT_EQ(japanese.exitStatus, 0) << japanese.err;
+  EXPECT_EQ(japanese.out.rfind("QZ: status 0: ダウンロードが終了しました。\n", 0), 0u)
+      << japanese.out;
+  EXPECT_NE(japanese.err.find("QZ: スプーラに送信中 100%"), std::string::npos) << japanese.err;
+  const std::string job = PortOutput("LPT1:");
+  const std::string logLine = package + ",Controller 2.10=QZ,LPT1:";
+  ASSERT_NE(Log().find(logLine), std::string::npos) << Log();
+
+  // (A name without "=" unsets the variable.)
+  const std::vector<std::vector<std::string>> locales = {
+      {"LC_ALL=C"},
+      {"LC_ALL", "LC_MESSAGES=POSIX", "LANG=ja_JP.UTF-8"},
+      {"LC_ALL=en_US.UTF-8"},
+      {"QZ_LANGUAGE=en"}};
+  std::string expectedPort = job;
+  for (const std::vector<std::string>& locale : locales) {
+    SCOPED_TRACE(locale.back());
+    const auto english = RunQzutil({"download", package, "--printer", "QZ"}, locale);
+    ASSERT_EQ(english.exitStatus, 0) << english.err;
+    EXPECT_EQ(english.out,
+              "QZ: status 0: Download finished.\n"
+              "  Wait about one minute while the printer finishes the update.\n"
+              "  The printer then prints a status sheet by itself.\n"
+              "  Check at the bottom left of the status sheet that the printer now has the "
+              "expected version.\n");
+    EXPECT_NE(english.err.find("QZ: Sending to the spooler 100%"), std::string::npos)
+        << english.err;
+    EXPECT_EQ(english.err.find("\\x"), std::string::npos) << english.err;
+    expectedPort += job;
+    EXPECT_TRUE(PortOutput("LPT1:") == expectedPort);
+  }
+  // Every entry of the log names the same package, state, queue and port.
+  const std::string log = Log();
+  for (size_t at = log.find('\n'); at != std::string::npos; at = log.find('\n', at + 1)) {
+    const std::string line = log.substr(at + 1, log.find('\r', at + 1) - at - 1);
+    if (!line.empty() && line[0] != '[') {
+      EXPECT_EQ(line, logLine);
+    }
+  }
 }
 
 TEST_F(DownloadTest, ADamagedPackageKeepsItsStatusAndSaysWhatWasFound) {

@@ -234,7 +234,7 @@ class FleetInstallTest : public InstallCommandTest {
   bool Scheduler(const std::string& command) { return cups_.Scheduler().Command(command) == 0; }
   // The default destination lpstat -d names, "" when there is none.
   static std::string DefaultDestination() {
-    const std::string said = RunProgram("lpstat", "-d").first;
+    const std::string said = RunProgram("LC_ALL=C lpstat", "-d").first;
     const std::string prefix = "system default destination: ";
     if (said.compare(0, prefix.size(), prefix) != 0) return "";
     return said.substr(prefix.size(), said.find('\n') - prefix.size());
@@ -242,7 +242,7 @@ class FleetInstallTest : public InstallCommandTest {
   // Every queue and its device, as lpstat -v lists them.
   static std::map<std::string, std::string> Devices() {
     std::map<std::string, std::string> devices;
-    std::istringstream lines(RunProgram("lpstat", "-v").first);
+    std::istringstream lines(RunProgram("LC_ALL=C lpstat", "-v").first);
     for (std::string line; std::getline(lines, line);) {
       const std::string prefix = "device for ";
       const size_t colon = line.find(": ");

@@ -38,7 +38,7 @@ QzutilProcess::QzutilProcess(const std::vector<std::string>& arguments,
   if (pid_ == 0) {
     ::dup2(out[1], STDOUT_FILENO);
     ::dup2(err[1], STDERR_FILENO);
-    ::setenv("LC_ALL", "C.UTF-8", 1);
+    ::setenv("LC_ALL", "ja_JP.UTF-8", 1);  // the suite's language unless a test sets another
     for (const std::string& variable : environment) ::putenv(const_cast<char*>(variable.c_str()));
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());

@@ -12,6 +12,7 @@
 #include "setuplib/core/Globals.h"
 #include "setuplib/core/InfInstall.h"
 #include "tests/setuplib/ScriptedModelDialog.h"
+#include "tests/support/ScopedLanguage.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/TempRoot.h"
 #include "tests/support/TestPrinters.h"
@@ -201,12 +202,52 @@ TEST_F(Make32PrinterUITest, SpoolerRestartFailureIsNeverCleared) {
 
 TEST_F(Make32PrinterUITest, InfFileThatDoesNotParseShowsItsLine) {
   WriteInf("[Version]\r\nSignature=\"$Windows NT$\"\r\n[QZ_COLOR\r\n");
-  EXPECT_FALSE(InstallDriverFiles(0, kInf, "QZ_COLOR", platform::kEnvironmentNtX86));
-  ASSERT_EQ(boxes_.shown.size(), 2u);
-  EXPECT_EQ(boxes_.shown[0].style, MB_ICONERROR);
-  EXPECT_EQ(boxes_.shown[1].text, platform::Utf8ToCp932("ｾｯﾄｱｯﾌﾟ情報が正しくありません。：3行目"));
-  EXPECT_EQ(boxes_.shown[1].caption, platform::Utf8ToCp932("問題"));
-  EXPECT_EQ(boxes_.shown[1].style, MB_OK);
+  const struct {
+    platform::Language language;
+    const char* lineText;
+    const char* caption;
+  } cases[] = {
+      {platform::Language::kJapanese, "ｾｯﾄｱｯﾌﾟ情報が正しくありません。：3行目", "問題"},
+      {platform::Language::kEnglish, "The setup information is not valid: line 3", "Problem"},
+  };
+  for (const auto& c : cases) {
+    testsupport::ScopedLanguage speaking(c.language);
+    boxes_.shown.clear();
+    EXPECT_FALSE(InstallDriverFiles(0, kInf, "QZ_COLOR", platform::kEnvironmentNtX86));
+    ASSERT_EQ(boxes_.shown.size(), 2u);
+    EXPECT_EQ(boxes_.shown[0].style, MB_ICONERROR);
+    EXPECT_EQ(boxes_.shown[0].caption, platform::Utf8ToCp932(c.caption));
+    EXPECT_EQ(boxes_.shown[1].text, platform::Utf8ToCp932(c.lineText));
+    EXPECT_EQ(boxes_.shown[1].caption, platform::Utf8ToCp932(c.caption));
+    EXPECT_EQ(boxes_.shown[1].style, MB_OK);
+  }
+}
+
+// An installation in English installs what it installs in Japanese: the same queue, default
+// printer entry and driver files.
+TEST_F(Make32PrinterUITest, TheSameInstallationInBothLanguages) {
+  std::vector<std::string> told;
+  for (const platform::Language language :
+       {platform::Language::kJapanese, platform::Language::kEnglish}) {
+    testsupport::ScopedLanguage speaking(language);
+    TempRoot root;
+    for (const char* file : {"QZDRV.DLL", "QZUI.DLL", "QZHELP.HLP", "QZCOLOR.PPD", "KVLMON.DLL",
+                             "OTHER.DLL", "QZ_LITE"}) {
+      testsupport::WriteFile(root.File(std::string("DISK/") + file), file);
+    }
+    testsupport::WriteFile(root.File("DISK/ORVQZ.INF"), fixture_);
+    ASSERT_EQ(Install(0), 1);
+    std::string state = testsupport::DefaultPrinterEntry() + "\n";
+    for (const auto& printer : testsupport::InstalledPrinters()) {
+      state += printer.printerName + "," + printer.driverName + "," + printer.portName + "\n";
+    }
+    for (const char* file : {"QZDRV.DLL", "QZUI.DLL", "QZHELP.HLP", "QZCOLOR.PPD"}) {
+      state += ReadFile(root.File(std::string(kNtDrivers) + file)) + "\n";
+    }
+    told.push_back(state);
+  }
+  EXPECT_NE(told[0].find("ORVELLA Color Lumetra QZ,WinPrint,LPT1:"), std::string::npos) << told[0];
+  EXPECT_EQ(told[1], told[0]);
 }
 
 }  // namespace

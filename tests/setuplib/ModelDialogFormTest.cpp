@@ -10,6 +10,8 @@
 #include <functional>
 
 #include "setuplib/core/Globals.h"
+#include "tests/support/ClippedText.h"
+#include "tests/support/ScopedLanguage.h"
 
 using namespace setuplib;
 
@@ -157,6 +159,19 @@ class ModelDialogFormTest : public QObject {
     }
 
     form.grab().save(QStringLiteral(QZ_ARTIFACT_DIR "/model-dialog-106.png"));
+  }
+
+  // Under English the same dialog reads in English with nothing cut off.
+  void laidOutInEnglish() {
+    testsupport::ScopedLanguage english(platform::Language::kEnglish);
+    ModelDialogForm form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(form.windowTitle(), QString("Select a Printer"));
+    QCOMPARE(ControlOf<QPushButton>(&form, kButtonCancel)->text(), QString("Cancel"));
+    const QStringList clipped = testsupport::ClippedTexts(form);
+    QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral("; "))));
+    form.grab().save(QStringLiteral(QZ_ARTIFACT_DIR "/model-dialog-106-en.png"));
   }
 };
 

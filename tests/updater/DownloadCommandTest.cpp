@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 
@@ -14,6 +15,7 @@
 #include "tests/support/FakeSpooler.h"
 #include "tests/support/InstantSystem.h"
 #include "tests/support/RecordedCursor.h"
+#include "tests/support/ScopedLanguage.h"
 #include "tests/updater/MainWindowFixture.h"
 #include "tests/updater/ScriptedMessageDialog.h"
 #include "tests/updater/WorkerGate.h"
@@ -154,6 +156,53 @@ TEST_F(ExecDownloadTest, SuccessfulWrappedDownloadToAModelThatTakesTheCommand) {
   // The progress dialog ended with its worker.
   EXPECT_FALSE(form_->isVisible());
   EXPECT_TRUE(form_->Behaviour().PrintThread()->Finished());
+}
+
+// The log's entries without their date sections.
+std::vector<std::string> LogEntries(const std::string& log) {
+  std::vector<std::string> entries;
+  size_t start = 0;
+  while (start < log.size()) {
+    const size_t end = std::min(log.find("\r\n", start), log.size());
+    if (end > start && log[start] != '[') entries.push_back(log.substr(start, end - start));
+    start = end + 2;
+  }
+  return entries;
+}
+
+// One download told in Japanese, then in English: other words on the screen, the same job at the
+// port and the same log entry.
+TEST_F(ExecDownloadTest, TheSameDownloadInBothLanguages) {
+  ASSERT_TRUE(InstallTestPrinter(kQueue, kModelDriver, "LPT1:"));
+  const std::string data = Firmware(3000);
+  TfrmMain& window = Ready(FirmwarePackage(data), kQueue);
+  window.ExecDownload();
+  const std::string japaneseJob = PortOutput("LPT1:");
+  ASSERT_EQ(LogEntries(Log()).size(), 1u) << Log();
+
+  testsupport::ScopedLanguage english(platform::Language::kEnglish);
+  window.ExecDownload();
+  EXPECT_EQ(dialog_.shown[1].text, "The firmware update will start.");
+  EXPECT_EQ(dialog_.shown[1].checkText, "Initialize the printer's settings memory");
+  const std::vector<Box> boxes = Boxes();
+  ASSERT_EQ(boxes.size(), 6u);
+  EXPECT_EQ(std::vector<Box>(boxes.begin() + 3, boxes.end()),
+            (std::vector<Box>{
+                {"Initializing the printer's settings memory resets every setting stored in the "
+                 "printer. Print a status sheet first to keep a record of the current settings.\n"
+                 "Click OK to start sending the data.",
+                 0x4041, 1031},
+                {"Download finished.", 0x4040, 2001},
+                {"Wait about one minute while the printer finishes the update.\n"
+                 "The printer then prints a status sheet by itself.\n"
+                 "Check at the bottom left of the status sheet that the printer now has the "
+                 "expected version.",
+                 0x4040, 1016}}));
+  EXPECT_EQ(form_->lblAction->text(), QStringLiteral("Download finished."));
+  EXPECT_EQ(form_->btnAbort->text(), QStringLiteral("Cancel"));
+  EXPECT_TRUE(PortOutput("LPT1:") == japaneseJob + japaneseJob);
+  const std::vector<std::string> entries = LogEntries(Log());
+  EXPECT_EQ(entries.back(), entries.front());
 }
 
 TEST_F(ExecDownloadTest, TheSelectedRowIsReadAfterTheBoxes) {

@@ -28,6 +28,8 @@
 #include "platform/System.h"
 #include "platform/spooler/SettingsChange.h"
 #include "platform/spooler/Spooler.h"
+#include "tests/support/ClippedText.h"
+#include "tests/support/ScopedLanguage.h"
 #include "tests/support/ScriptedHelp.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/TempRoot.h"
@@ -456,6 +458,27 @@ class Unit1FormTest : public QObject {
     QCOMPARE(PanelText(&form, "pnlSelected"), QStringLiteral("Office QZ"));
     const QString file = QStringLiteral(QZ_ARTIFACT_DIR "/kestrup-main-window.png");
     QVERIFY(form.grab().save(file));
+  }
+
+  // Under English: the window's own texts and its menus in English, each text within its control,
+  // and a picture beside the tests (kestrup-main-window-en.png).
+  void theWindowInEnglish() {
+    testsupport::ScopedLanguage english(platform::Language::kEnglish);
+    Application().Title = UpdaterTitle();
+    QVERIFY(InstallTestPrinter("QZ", kModelDriver, "LPT1:"));
+    MainWindowForm form({});
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(form.windowTitle(), QStringLiteral("ORVELLA Color Lumetra QZ Firmware Update"));
+    QCOMPARE(PanelText(&form, "lblFileName"), QStringLiteral("Firmware"));
+    QCOMPARE(form.findChild<QPushButton*>("btnBrowse")->text(), QStringLiteral("&Browse..."));
+    QStringList menus;
+    for (const QAction* menu : form.menuBar()->actions()) menus << menu->text();
+    QCOMPARE(menus, QStringList({"&File", "&View", "&Help"}));
+    QCOMPARE(form.PrinterList()->headerItem()->text(0), QStringLiteral("Printer"));
+    const QStringList clipped = testsupport::ClippedTexts(form);
+    QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral("; "))));
+    QVERIFY(form.grab().save(QStringLiteral(QZ_ARTIFACT_DIR "/kestrup-main-window-en.png")));
   }
 
  private:

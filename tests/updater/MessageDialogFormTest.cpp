@@ -13,7 +13,10 @@
 #include "classlib/TApplication.h"
 #include "classlib/qt/JapaneseFonts.h"
 #include "platform/CodePage.h"
+#include "tests/support/ClippedText.h"
+#include "tests/support/ScopedLanguage.h"
 #include "tests/support/ScriptedHelp.h"
+#include "updater/core/UpdaterStrings.h"
 
 using namespace updater;
 
@@ -66,6 +69,25 @@ class DlgMsgFormTest : public QObject {
   void initTestCase() {
     Application().Title = platform::Utf8ToCp932("ORVELLA Color Lumetra QZﾊﾞｰｼﾞｮﾝｱｯﾌﾟ");
     QCOMPARE(QGuiApplication::primaryScreen()->geometry().width(), 1024);
+  }
+
+  // Under English the confirmation reads in English, with its buttons' and check box's texts
+  // whole; a picture beside the tests (confirmation-box-en.png).
+  void confirmationBoxInEnglish() {
+    testsupport::ScopedLanguage english(platform::Language::kEnglish);
+    TDlgMsgBox box;
+    QStringList clipped;
+    QString cancel;
+    QTimer::singleShot(0, [&] {
+      cancel = box.ButtonCancel->text();
+      clipped = testsupport::ClippedTexts(box);
+      box.grab().save(QStringLiteral(QZ_ARTIFACT_DIR "/confirmation-box-en.png"));
+      box.done(-1);
+    });
+    box.ShowMessageBox(0, UiText("ﾊﾞｰｼﾞｮﾝｱｯﾌﾟ開始します。"), 1031, 32, true,
+                       UiText("ﾌﾟﾘﾝﾀの設定ﾒﾓﾘを初期化する"));
+    QCOMPARE(cancel, QStringLiteral("Cancel"));
+    QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral("; "))));
   }
 
   void confirmationBoxIsLaidOutFromTheFontHeight() {

@@ -5,6 +5,7 @@
 
 #include "classlib/TApplication.h"
 #include "platform/CodePage.h"
+#include "tests/support/ScopedLanguage.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 
 using namespace wizard;
@@ -117,6 +118,31 @@ TEST(CheckValues, LimitsOfTheYPage) {
   EXPECT_EQ(focus.colour, 0);
   ASSERT_EQ(boxes.shown.size(), 1u);
   EXPECT_EQ(boxes.shown[0].text, kCurrentRangeX);
+}
+
+// Under English the messages built from pieces read as sentences, with the page's own limits.
+TEST(CheckValues, EnglishMessagesAreWholeSentences) {
+  testsupport::ScopedLanguage english(platform::Language::kEnglish);
+  const struct {
+    OffsetPageTexts texts;
+    std::vector<std::string> messages;
+  } cases[] = {
+      {Texts({"41", "0", "0"}, {"0", "0", "0"}),
+       {"The current setting must be in the range -40 to 40."}},
+      {Texts({"0", "0", "0"}, {"", "0", "0"}),
+       {"Enter a valid value.", "The offset must be in the range -8 to 8."}},
+      {Texts({"38", "0", "0"}, {"+3", "0", "0"}),
+       {"The current setting plus the offset is out of range.\n\n"
+        "The valid range is -40 to 40."}},
+  };
+  for (const auto& c : cases) {
+    testsupport::ScriptedMessageBoxes boxes;
+    platform::ScopedServiceReplacement boxesInPlace(MessageBoxHostSlot(), boxes);
+    CheckValues(c.texts, 40, -40, 0);
+    std::vector<std::string> shown;
+    for (const MessageBoxRequest& box : boxes.shown) shown.push_back(box.text);
+    EXPECT_EQ(shown, c.messages);
+  }
 }
 
 TEST(CheckField, DecimalConversionIndependentOfTheLocale) {

@@ -25,6 +25,7 @@
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/TempRoot.h"
 #include "tests/support/TestPrinters.h"
+#include "tests/wizard/TestRecords.h"
 #include "wizard/core/WizardStrings.h"
 #include "wizard/qt/ConfirmationPageForm.h"
 #include "wizard/qt/OffsetPagesForm.h"
@@ -38,20 +39,9 @@ namespace {
 
 using platform::Utf8ToCp932;
 using testsupport::InstallTestPrinter;
+using testsupport::TestRecords;
 
 constexpr int kLeftOpen = -100;
-
-// The driver's records as a test sets them.
-class TestRecords : public WizardRecords {
- public:
-  int8_t CurrentModelIndex() const override { return model; }
-  const AxisValues& RecordX() const override { return x; }
-  const AxisValues& RecordY() const override { return y; }
-
-  int8_t model = 0;
-  AxisValues x;
-  AxisValues y;
-};
 
 // Shows the page modally and lets `act` work on it while it is open; a page that `act` leaves
 // open is ended with kLeftOpen.

@@ -10,6 +10,7 @@
 #include "classlib/TApplication.h"
 #include "platform/CodePage.h"
 #include "tests/support/ScriptedHelp.h"
+#include "tests/wizard/TestRecords.h"
 #include "wizard/core/WizardStrings.h"
 #include "wizard/qt/AdjustmentPageForm.h"
 #include "wizard/qt/IntroPageForm.h"
@@ -26,17 +27,6 @@ constexpr int kLeftOpen = -100;
 class StepTwoPage : public TfrmOffset0 {
  public:
   StepTwoPage() { StepId = 2; }
-};
-
-// The driver's records, empty, for a page that reads them.
-class NoRecords : public WizardRecords {
- public:
-  int8_t CurrentModelIndex() const override { return 0; }
-  const AxisValues& RecordX() const override { return values_; }
-  const AxisValues& RecordY() const override { return values_; }
-
- private:
-  AxisValues values_;
 };
 
 // Shows the page through the driver's interface and lets `act` work on it while it is open. A
@@ -191,7 +181,7 @@ class StepPageFormTest : public QObject {
     QCOMPARE(narrow->Bounds().left, 304);
     QCOMPARE(narrow->Bounds().top, 232);
     QCOMPARE(ButtonLeftsOf(*narrow), QList<int>({29, 129, 209, 297}));
-    const NoRecords records;
+    const testsupport::TestRecords records;
     auto wide = CreatePage<TfrmOffset4>(records);
     CenterPageAt(*wide, 500, 400);
     QCOMPARE(wide->Bounds().left, 276);

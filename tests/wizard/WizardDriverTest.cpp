@@ -13,6 +13,7 @@
 #include "platform/Profile.h"
 #include "tests/support/FakeSpooler.h"
 #include "tests/support/RecordedCursor.h"
+#include "tests/support/ScopedLanguage.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/TempRoot.h"
 #include "tests/support/TestPrinters.h"
@@ -685,6 +686,79 @@ TEST_P(SharedRegistrationTest, TheJobAndTheCurrentValuesOfTypedValues) {
 INSTANTIATE_TEST_SUITE_P(Table, SharedRegistrationTest,
                          ::testing::ValuesIn(testsupport::kRegistrationCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// What one registration left behind: the boxes shown, the bytes at the port, the settings file.
+struct RegistrationTold {
+  std::vector<std::string> texts;
+  std::string port;
+  std::string settings;
+};
+
+// The check sheets and a registration on a fresh system, told in `language`.
+RegistrationTold TellARegistration(platform::Language language) {
+  testsupport::ScopedLanguage speaking(language);
+  testsupport::TempRoot root;
+  EXPECT_TRUE(testsupport::InstallTestPrinter("QZ one", "ORVELLA Color Lumetra QZ", "LPT1:"));
+  Printer().Refresh();
+  Printer().SetPrinterIndex(0);
+  Application().Title = WizardTitle();
+  ScriptedMessageBoxes boxes;
+  platform::ScopedServiceReplacement boxesInPlace(MessageBoxHostSlot(), boxes);
+  boxes.Answer(IDOK);
+  boxes.Answer(IDOK);
+  std::vector<int> shown;
+  std::unique_ptr<ScriptedPage> pages[kLastStep + 1];
+  WizardPageSet set;
+  for (int step = 1; step <= kLastStep; ++step) {
+    pages[step] = std::make_unique<ScriptedPage>(step, &shown);
+    set.Steps[step] = pages[step].get();
+  }
+  set.Printer = pages[2].get();
+  set.Adjustment = pages[3].get();
+  set.OffsetX = pages[4].get();
+  set.OffsetY = pages[5].get();
+  pages[1]->visits = {{mrOk}};
+  pages[2]->patternPrint = true;
+  pages[2]->visits = {{mrOk}, {mrCancel}};
+  pages[3]->visits = {{mrOk}};
+  pages[4]->visits = {{mrOk, [](ScriptedPage& p) { p.Type("3", "-2", "40", "+1", "-0.5", "0"); }}};
+  pages[5]->visits = {{mrOk, [](ScriptedPage& p) { p.Type("0", "9", "-12", "2", "0", "-1.5"); }}};
+  pages[6]->visits = {{mrOk}};
+  ScriptedWindow window;
+  TfrmMain driver(window);
+  window.driver = &driver;
+  driver.SetPages(set);
+  driver.RunWizard();
+
+  RegistrationTold told;
+  for (const MessageBoxRequest& box : boxes.shown) {
+    told.texts.push_back(platform::Cp932ToUtf8(box.caption));
+    told.texts.push_back(platform::Cp932ToUtf8(box.text));
+  }
+  told.port = testsupport::PortOutput("LPT1:");
+  told.settings = testsupport::ReadFile(root.File("WINDOWS/DARUVEZO.INI"));
+  return told;
+}
+
+// The same registration in both languages: other words on the screen, the same bytes at the
+// printer (the jobs' document names included) and the same settings file.
+TEST(WizardInBothLanguages, OnlyTheWordsOnTheScreenChange) {
+  const RegistrationTold japanese = TellARegistration(platform::Language::kJapanese);
+  const RegistrationTold english = TellARegistration(platform::Language::kEnglish);
+  EXPECT_EQ(japanese.texts,
+            (std::vector<std::string>{
+                "ORVELLA Color Lumetra QZ色ズレ調整", "色ズレ調整印刷を実行します。",
+                "ORVELLA Color Lumetra QZ色ズレ調整", "色ズレ調整を実行します。"}));
+  EXPECT_EQ(english.texts,
+            (std::vector<std::string>{"ORVELLA Color Lumetra QZ Color Registration",
+                                      "The registration sheets will be printed.",
+                                      "ORVELLA Color Lumetra QZ Color Registration",
+                                      "The printer's color registration will be adjusted."}));
+  EXPECT_NE(japanese.port.find("@EJL SET ##EK"), std::string::npos) << japanese.port;
+  EXPECT_TRUE(english.port == japanese.port);
+  EXPECT_NE(japanese.settings.find("CyanX=4"), std::string::npos) << japanese.settings;
+  EXPECT_EQ(english.settings, japanese.settings);
+}
 
 TEST(WizardHelpFile, NamedAfterTheProgramFile) {
   struct Case {

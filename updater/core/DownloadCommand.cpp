@@ -9,10 +9,10 @@
 #include "updater/core/DownloadCommand.h"
 
 #include "classlib/MessageBox.h"
-#include "platform/CodePage.h"
 #include "updater/core/DownloadSession.h"
 #include "updater/core/MessageDialog.h"
 #include "updater/core/ProgressDialog.h"
+#include "updater/core/UpdaterStrings.h"
 
 namespace updater {
 
@@ -28,8 +28,6 @@ constexpr uint16_t kHelpDriverWarning = 1011;
 constexpr uint16_t kHelpPortWarning = 1012;
 constexpr int kIconQuestion = 32;
 constexpr int kConfirmed = 1;
-
-std::string Cp932(const char* utf8) { return platform::Utf8ToCp932(utf8); }
 
 // The window as a session's target and prompts: its printer list, its boxes (the optional ones
 // left out under /NM), its dialogs and its hourglass.
@@ -92,12 +90,12 @@ class TWindowPrompts : public TDownloadTarget, public TDownloadPrompts {
 
 std::optional<TDownloadWarning> TfrmMain::DownloadWarning(const TListItem& row) const {
   static const std::string kQuestion =
-      Cp932("処理を続けますか？（OKボタンを押すと、ﾊﾞｰｼﾞｮﾝｱｯﾌﾟを続行します。）");
+      UiText("処理を続けますか？（OKボタンを押すと、ﾊﾞｰｼﾞｮﾝｱｯﾌﾟを続行します。）");
   static const std::string kNotTargetDriver =
-      Cp932("選択されているプリンタドライバは、ﾊﾞｰｼﾞｮﾝｱｯﾌﾟ対象機種のドライバではありません。\n");
+      UiText("選択されているプリンタドライバは、ﾊﾞｰｼﾞｮﾝｱｯﾌﾟ対象機種のドライバではありません。\n");
   static const std::string kSeveralPorts =
-      Cp932("選択されたプリンタは、複数の接続先が指定されています。\n");
-  static const std::string kStandardInterface = Cp932(
+      UiText("選択されたプリンタは、複数の接続先が指定されています。\n");
+  const std::string kStandardInterface = UiText(
       "選択された機種に対しﾊﾞｰｼﾞｮﾝｱｯﾌﾟを実行するには標準ｾﾝﾄﾛﾆｸｽｲﾝﾀｰﾌｪｰｽから、"
       "ﾃﾞｰﾀをﾀﾞｳﾝﾛｰﾄﾞする必要があります。\n(拡張ｲﾝﾀｰﾌｪｰｽからのﾊﾞｰｼﾞｮﾝｱｯﾌﾟはできません。)\n");
   if (row.ImageIndex == 0 || !IsPackageDriver(row)) {

@@ -1,6 +1,5 @@
 #include "updater/core/DownloadSession.h"
 
-#include "platform/CodePage.h"
 #include "updater/core/UpdaterStrings.h"
 
 namespace updater {
@@ -10,19 +9,19 @@ namespace {
 constexpr int kHelpConfirmation = 1031;
 constexpr uint16_t kHelpRestart = 1016;
 
-std::string Cp932(const char* utf8) { return platform::Utf8ToCp932(utf8); }
 
 // How to restart the printer after a download: what the printer does next, by whether it took
 // the download command.
-const std::string& RestartAfterDownload(bool tookCommand) {
-  static const std::string kAfterCommand = Cp932(
-      "ﾌﾟﾘﾝﾀのﾊﾞｰｼﾞｮﾝｱｯﾌﾟ処理終了まで、約１分ほどお待ちください。\n"
-      "その後、ｽﾃｰﾀｽｼｰﾄが自動的に印刷されます。\n"
-      "ｽﾃｰﾀｽｼｰﾄの左下を参照して、期待したﾊﾞｰｼﾞｮﾝに変更されていることを確認してください。");
-  static const std::string kAfterBareData = Cp932(
+std::string RestartAfterDownload(bool tookCommand) {
+  if (tookCommand) {
+    return UiText(
+        "ﾌﾟﾘﾝﾀのﾊﾞｰｼﾞｮﾝｱｯﾌﾟ処理終了まで、約１分ほどお待ちください。\n"
+        "その後、ｽﾃｰﾀｽｼｰﾄが自動的に印刷されます。\n"
+        "ｽﾃｰﾀｽｼｰﾄの左下を参照して、期待したﾊﾞｰｼﾞｮﾝに変更されていることを確認してください。");
+  }
+  return UiText(
       "プリンタのパネル表示が、「*2 ﾌﾟﾛｸﾞﾗﾑﾍﾝｺｳ」に戻るのを待って、プリンタの電源を入れ直して"
       "ください。");
-  return tookCommand ? kAfterCommand : kAfterBareData;
 }
 
 }  // namespace
@@ -41,7 +40,7 @@ TDownloadSession::TDownloadSession(TDownloadPrompts& prompts, const TDownloadTar
 }
 
 TDownloadOutcome TDownloadSession::Run() {
-  static const std::string kNoPackage = Cp932("本体制御ソフトウェアファイルを指定してください。");
+  const std::string kNoPackage = UiText("本体制御ソフトウェアファイルを指定してください。");
   if (!settings_.HasPackage) {
     Tell(TDownloadMessage::NoPackage, kNoPackage, 0);
     prompts_.NoPackage(kNoPackage);
@@ -54,9 +53,9 @@ TDownloadOutcome TDownloadSession::Run() {
 
 // The questions before the download; false when the session ends with one of them.
 bool TDownloadSession::Prepare() {
-  static const std::string kConfirmation = Cp932("ﾊﾞｰｼﾞｮﾝｱｯﾌﾟ開始します。");
-  static const std::string kInitializeChoice = Cp932("ﾌﾟﾘﾝﾀの設定ﾒﾓﾘを初期化する");
-  static const std::string kNoPrinter = Cp932("プリンタを選択してください。");
+  const std::string kConfirmation = UiText("ﾊﾞｰｼﾞｮﾝｱｯﾌﾟ開始します。");
+  const std::string kInitializeChoice = UiText("ﾌﾟﾘﾝﾀの設定ﾒﾓﾘを初期化する");
+  const std::string kNoPrinter = UiText("プリンタを選択してください。");
   const TListItem* row = target_.SelectedRow();
   outcome_.PrinterTakesCommand = row != nullptr && row->Facts.TakesCommand;
 
@@ -95,7 +94,7 @@ bool TDownloadSession::Prepare() {
 
 // The download behind the progress display, its outcome and the restart instructions.
 void TDownloadSession::Download() {
-  static const std::string kAfterFailure = Cp932(
+  const std::string kAfterFailure = UiText(
       "プリンタのデータランプが消灯していることを確認して、プリンタの電源を入れ直してください。");
   outcome_.Stage = TDownloadStage::Downloaded;
   outcome_.Wrapped = WrapsData(*this);

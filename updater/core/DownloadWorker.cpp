@@ -12,6 +12,7 @@
 #include "platform/SystemRoot.h"
 #include "platform/spooler/Spooler.h"
 #include "updater/core/DownloadJob.h"
+#include "updater/core/UpdaterStrings.h"
 
 namespace updater {
 
@@ -141,7 +142,7 @@ uint16_t TPrintAbortDlg::Spool(uintptr_t printer, int jobFile, uint64_t total) {
   platform::Spooler& spooler = platform::spooler();
   Synchronize([this] {
     view_.SetProgressRange(0, 100, 1);
-    view_.SetAction(platform::Utf8ToCp932("スプーラに送信中"));
+    view_.SetAction(UiText("スプーラに送信中"));
   });
   shownPosition_ = -1;
   reportedPercent_ = -1;
@@ -173,7 +174,7 @@ uint16_t TPrintAbortDlg::Spool(uintptr_t printer, int jobFile, uint64_t total) {
     view_.SetProgressPosition(100);
     view_.SetProgressRange(0, 100, 1);
     view_.SetProgressPosition(0);
-    view_.SetAction(platform::Utf8ToCp932("ダウンロード中"));
+    view_.SetAction(UiText("ダウンロード中"));
   });
   shownPosition_ = 0;
   return kStatusSuccess;

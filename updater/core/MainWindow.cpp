@@ -16,8 +16,6 @@ namespace {
 constexpr size_t kCaptionBuffer = 256;
 constexpr size_t kStringBuffer = 255;
 
-std::string Cp932(const char* utf8) { return platform::Utf8ToCp932(utf8); }
-
 bool IsShown(const std::string& text) {
   return !text.empty() && !platform::EqualsNoCase(text, "?");
 }
@@ -25,17 +23,17 @@ bool IsShown(const std::string& text) {
 }  // namespace
 
 TResultMessage ResultMessage(uint16_t status) {
-  static const std::string kFinished = Cp932("ダウンロードが終了しました。");
-  static const std::string kOpenFailed = Cp932("ファイルのオープンに失敗しました。");
-  static const std::string kTempFile = Cp932("一時ファイルが作成できません。");
-  static const std::string kBadFile = Cp932("ﾌｧｲﾙが開けないか、形式が正しくありません。");
-  static const std::string kPrinterOpen = Cp932("プリンタのオープンに失敗しました。");
-  static const std::string kSendFailed = Cp932("送信に失敗しました。");
-  static const std::string kNotFirmware = Cp932(
+  const std::string kFinished = UiText("ダウンロードが終了しました。");
+  const std::string kOpenFailed = UiText("ファイルのオープンに失敗しました。");
+  const std::string kTempFile = UiText("一時ファイルが作成できません。");
+  const std::string kBadFile = UiText("ﾌｧｲﾙが開けないか、形式が正しくありません。");
+  const std::string kPrinterOpen = UiText("プリンタのオープンに失敗しました。");
+  const std::string kSendFailed = UiText("送信に失敗しました。");
+  const std::string kNotFirmware = UiText(
       "指定されたファイルは本体制御ソフトウェアのファイル書式ではありません。\n"
       "ダウンロードを実行しても、プリンタが正しくバージョンアップされない可能性があります。");
-  static const std::string kAborted = Cp932("ダウンロードが中断されました。");
-  static const std::string kFailed = Cp932("ダウンロードに失敗しました。");
+  const std::string kAborted = UiText("ダウンロードが中断されました。");
+  const std::string kFailed = UiText("ダウンロードに失敗しました。");
   switch (status) {
     case kStatusSuccess:
       return {kFinished, MB_ICONINFORMATION, 2001};
@@ -89,10 +87,10 @@ TfrmMain::TfrmMain(TMainWindowView& view, TImageList& icons, std::vector<std::st
   PrinterName.clear();
   PrinterTakesCommand = 0;
   CommandEnabled = 1;
-  lblFileName = Cp932("本体制御ソフトウェア");
-  lblSelected = Cp932("出力先");
-  btnBrowse = Cp932("参照(&B)");
-  btnExec = Cp932("実行(&E)");
+  lblFileName = UiText("本体制御ソフトウェア");
+  lblSelected = UiText("出力先");
+  btnBrowse = UiText("参照(&B)");
+  btnExec = UiText("実行(&E)");
 }
 
 TfrmMain::~TfrmMain() = default;

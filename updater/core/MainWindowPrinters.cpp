@@ -118,7 +118,7 @@ bool TfrmMain::SeedDriverTable() {
   if (!SettingsFile) OpenSettingsFile();
   std::optional<std::string> line = UpdaterStrings().Load(kStringFirstDriverLine, kStringBuffer);
   if (!line) {
-    static const std::string kInitFailed = platform::Utf8ToCp932("初期化に失敗しました。");
+    const std::string kInitFailed = UiText("初期化に失敗しました。");
     ShowMessageBox(0, kInitFailed, Application().Title, MB_OK);
     view_.Terminate();
     return false;
@@ -272,7 +272,7 @@ void TfrmMain::lstvwPrintersPaint() {
   try {
     names = EnumeratePrinterNames();
   } catch (const std::bad_alloc&) {
-    static const std::string kNoMemory = platform::Utf8ToCp932(
+    const std::string kNoMemory = UiText(
         "メモリ不足のためプリンタを取得できません。\n"
         "その他のアプリケーションを終了して、メモリの空き容量を確保してください。");
     MessageBoxAlways(kNoMemory, MB_ICONERROR, 0);

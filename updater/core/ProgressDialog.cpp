@@ -1,14 +1,8 @@
 #include "updater/core/ProgressDialog.h"
 
-#include "platform/CodePage.h"
+#include "updater/core/UpdaterStrings.h"
 
 namespace updater {
-
-namespace {
-
-std::string Text(const char* utf8) { return platform::Utf8ToCp932(utf8); }
-
-}  // namespace
 
 TPrntView::TPrntView(TPrntViewControls& controls, TDownloadHost& host)
     : controls_(controls), host_(host) {}
@@ -16,8 +10,8 @@ TPrntView::TPrntView(TPrntViewControls& controls, TDownloadHost& host)
 TPrntView::~TPrntView() { EndWorker(); }
 
 void TPrntView::FormShow() {
-  controls_.SetActionText(Text("初期化中"));
-  controls_.SetAbortButton(Text("中断"), true);
+  controls_.SetActionText(UiText("初期化中"));
+  controls_.SetAbortButton(UiText("中断"), true);
   EndWorker();  // the previous worker has ended already; this only releases it
   printThread_ = std::make_unique<TPrintAbortDlg>(host_, *this);
   printThread_->SetOnTerminate([this] { ThreadDone(); });
@@ -31,8 +25,8 @@ void TPrntView::btnAbortClick() {
 
 void TPrntView::ThreadDone() {
   workerRunning_ = false;
-  controls_.SetActionText(Text("ダウンロードが終了しました。"));
-  controls_.SetAbortButton(Text("中断"), false);
+  controls_.SetActionText(UiText("ダウンロードが終了しました。"));
+  controls_.SetAbortButton(UiText("中断"), false);
 }
 
 bool TPrntView::FormCloseQuery() {

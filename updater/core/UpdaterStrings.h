@@ -4,6 +4,7 @@
 #include <string>
 
 #include "classlib/TStringTable.h"
+#include "platform/TextCatalogue.h"
 
 namespace updater {
 
@@ -15,6 +16,11 @@ inline constexpr int kStringInitializeMemory = 1031;
 inline constexpr int kStringKeepMemory = 1032;
 
 TStringTable& UpdaterStrings();
+
+// The English forms of the updater's texts (po/updater/en.po).
+const platform::TextCatalogue& EnglishCatalogue();
+// A text the updater shows, written in Japanese (UTF-8), in `language` (code page 932).
+std::string UiText(const char* utf8, platform::Language language = platform::CurrentLanguage());
 
 // "ORVELLA Color Lumetra QZﾊﾞｰｼﾞｮﾝｱｯﾌﾟ": the caption of every window and message box.
 const std::string& UpdaterTitle();

@@ -23,6 +23,7 @@
 #include "classlib/qt/QtHelpViewer.h"
 #include "classlib/qt/QtText.h"
 #include "platform/spooler/SettingsChange.h"
+#include "updater/core/UpdaterStrings.h"
 #include "updater/core/WindowPlace.h"
 
 // Qt's resource initialisers are global functions, so they are named from outside the namespace.
@@ -37,7 +38,9 @@ constexpr QSize kClientSize(474, 392);
 constexpr QSize kMinimumTrackingSize(465, 250);
 constexpr int kListGap = 30;  // the list starts this far below the selected-printer panel
 constexpr int kIconSize = 32;
-constexpr const char* kColumnCaptions[kColumnCount] = {"ﾌﾟﾘﾝﾀ", "種類", "接続先", "場所", "ｺﾒﾝﾄ"};
+constexpr const char* kColumnCaptions[kColumnCount] = {
+    platform::Readable("ﾌﾟﾘﾝﾀ"), platform::Readable("種類"), platform::Readable("接続先"),
+    platform::Readable("場所"), platform::Readable("ｺﾒﾝﾄ")};
 
 // Fonts are named in pixels, as the window was designed.
 QFont PixelFont(const QString& face, int pixels) {
@@ -89,24 +92,31 @@ MainWindowForm::~MainWindowForm() {
 }
 
 void MainWindowForm::CreateMenu() {
-  QMenu* file = menuBar()->addMenu(Text("ﾌｧｲﾙ(&F)"));
+  QMenu* file = menuBar()->addMenu(FormText(EnglishCatalogue(), "ﾌｧｲﾙ(&F)"));
   file->setObjectName(QStringLiteral("MENU_FILE"));
-  file->addAction(Text("開く(&O)"), this, [this] { logic_->FileOpen(); })
+  file->addAction(FormText(EnglishCatalogue(), "開く(&O)"), this, [this] { logic_->FileOpen(); })
       ->setObjectName(QStringLiteral("MF_Open"));
-  file->addAction(Text("実行(&E)"), this, [this] { logic_->ExecDownload(); })
+  file->addAction(FormText(EnglishCatalogue(), "実行(&E)"), this,
+                  [this] { logic_->ExecDownload(); })
       ->setObjectName(QStringLiteral("MF_Execute"));
   file->addSeparator()->setObjectName(QStringLiteral("MF_Sep1"));
-  file->addAction(Text("終了(&X)"), this, [this] { logic_->MF_ExitClick(); })
+  file->addAction(FormText(EnglishCatalogue(), "終了(&X)"), this,
+                  [this] { logic_->MF_ExitClick(); })
       ->setObjectName(QStringLiteral("MF_Exit"));
-  QMenu* view = menuBar()->addMenu(Text("表示(&V)"));
+  QMenu* view = menuBar()->addMenu(FormText(EnglishCatalogue(), "表示(&V)"));
   view->setObjectName(QStringLiteral("MENU_View"));
-  view->addAction(Text("最新の情報に更新(&U)"), this, [this] { logic_->lstvwPrintersPaint(); })
+  view->addAction(FormText(EnglishCatalogue(), "最新の情報に更新(&U)"), this,
+                  [this] { logic_->lstvwPrintersPaint(); })
       ->setObjectName(QStringLiteral("MV_New"));
-  QMenu* about = menuBar()->addMenu(Text("ﾊﾞｰｼﾞｮﾝｱｯﾌﾟについて(&A)"));
+  QMenu* about = menuBar()->addMenu(FormText(EnglishCatalogue(), "ﾊﾞｰｼﾞｮﾝｱｯﾌﾟについて(&A)"));
   about->setObjectName(QStringLiteral("FILE_ABOUT"));
-  about->addAction(Text("ﾍﾙﾌﾟ(&H)"), this, [this] { logic_->MA_HelpClick(); })
+  about
+      ->addAction(FormText(EnglishCatalogue(), "ﾍﾙﾌﾟ(&H)"), this,
+                  [this] { logic_->MA_HelpClick(); })
       ->setObjectName(QStringLiteral("MA_Help"));
-  about->addAction(Text("ﾊﾞｰｼﾞｮﾝ情報(&V)"), this, [this] { logic_->DisplayVersion(); })
+  about
+      ->addAction(FormText(EnglishCatalogue(), "ﾊﾞｰｼﾞｮﾝ情報(&V)"), this,
+                  [this] { logic_->DisplayVersion(); })
       ->setObjectName(QStringLiteral("MA_Version"));
   auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
   connect(help, &QShortcut::activated, this, [this] { logic_->HelpRequest(kHelpMain); });
@@ -119,7 +129,7 @@ QToolButton* MainWindowForm::ToolButton(QWidget* client, int left, const QIcon& 
   button->setIcon(icon);
   button->setIconSize(QSize(16, 16));
   button->setAutoRaise(true);
-  button->setToolTip(Text(hint));
+  button->setToolTip(FormText(EnglishCatalogue(), hint));
   return button;
 }
 
@@ -133,20 +143,20 @@ void MainWindowForm::CreateToolBar(QWidget* client) {
     Q_UNUSED(height);
   }
   QStyle* s = style();
-  QToolButton* open =
-      ToolButton(client, 0, s->standardIcon(QStyle::SP_DialogOpenButton), "ﾌｧｲﾙを開く");
+  QToolButton* open = ToolButton(client, 0, s->standardIcon(QStyle::SP_DialogOpenButton),
+                                 platform::Readable("ﾌｧｲﾙを開く"));
   open->setObjectName(QStringLiteral("ToolButton1"));
   connect(open, &QToolButton::clicked, this, [this] { logic_->FileOpen(); });
-  QToolButton* exec =
-      ToolButton(client, 24, s->standardIcon(QStyle::SP_ArrowDown), "ダウンロード実行");
+  QToolButton* exec = ToolButton(client, 24, s->standardIcon(QStyle::SP_ArrowDown),
+                                 platform::Readable("ダウンロード実行"));
   exec->setObjectName(QStringLiteral("ToolButton2"));
   connect(exec, &QToolButton::clicked, this, [this] { logic_->ExecDownload(); });
-  QToolButton* refresh =
-      ToolButton(client, 56, s->standardIcon(QStyle::SP_BrowserReload), "最新の情報に更新");
+  QToolButton* refresh = ToolButton(client, 56, s->standardIcon(QStyle::SP_BrowserReload),
+                                    platform::Readable("最新の情報に更新"));
   refresh->setObjectName(QStringLiteral("ToolButton3"));
   connect(refresh, &QToolButton::clicked, this, [this] { logic_->lstvwPrintersPaint(); });
-  QToolButton* version =
-      ToolButton(client, 88, s->standardIcon(QStyle::SP_MessageBoxInformation), "ﾊﾞｰｼﾞｮﾝ情報");
+  QToolButton* version = ToolButton(client, 88, s->standardIcon(QStyle::SP_MessageBoxInformation),
+                                    platform::Readable("ﾊﾞｰｼﾞｮﾝ情報"));
   version->setObjectName(QStringLiteral("ToolButton4"));
   connect(version, &QToolButton::clicked, this, [this] { logic_->DisplayVersion(); });
 }
@@ -159,7 +169,7 @@ QLabel* MainWindowForm::Panel(QWidget* client, const char* name, const QRect& pl
   panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   panel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   panel->setTextFormat(Qt::PlainText);
-  panel->setToolTip(Text(hint));
+  panel->setToolTip(FormText(EnglishCatalogue(), hint));
   return panel;
 }
 
@@ -167,23 +177,25 @@ void MainWindowForm::CreateComponents(QWidget* client) {
   lblFileName_ = new QLabel(client);
   lblFileName_->setObjectName(QStringLiteral("lblFileName"));
   lblFileName_->move(30, 45);
-  pnlFileName_ = Panel(client, "pnlFileName", QRect(160, 42, 217, 20), "ダウンロードファイル名");
+  pnlFileName_ = Panel(client, "pnlFileName", QRect(160, 42, 217, 20),
+                       platform::Readable("ダウンロードファイル名"));
   btnBrowse_ = new QPushButton(client);
   btnBrowse_->setObjectName(QStringLiteral("btnBrowse"));
   btnBrowse_->setGeometry(392, 43, 57, 20);
-  btnBrowse_->setToolTip(Text("ﾌｧｲﾙを開く"));
+  btnBrowse_->setToolTip(FormText(EnglishCatalogue(), "ﾌｧｲﾙを開く"));
   connect(btnBrowse_, &QPushButton::clicked, this, [this] { logic_->FileOpen(); });
-  pnlFileState_ =
-      Panel(client, "pnlFileState", QRect(160, 72, 217, 20), "ダウンロードファイルの情報");
+  pnlFileState_ = Panel(client, "pnlFileState", QRect(160, 72, 217, 20),
+                        platform::Readable("ダウンロードファイルの情報"));
   btnExec_ = new QPushButton(client);
   btnExec_->setObjectName(QStringLiteral("btnExec"));
   btnExec_->setGeometry(392, 72, 57, 20);
-  btnExec_->setToolTip(Text("ダウンロード実行"));
+  btnExec_->setToolTip(FormText(EnglishCatalogue(), "ダウンロード実行"));
   connect(btnExec_, &QPushButton::clicked, this, [this] { logic_->ExecDownload(); });
   lblSelected_ = new QLabel(client);
   lblSelected_->setObjectName(QStringLiteral("lblSelected"));
   lblSelected_->move(30, 105);
-  pnlSelected_ = Panel(client, "pnlSelected", QRect(160, 104, 273, 20), "選択されたプリンタ");
+  pnlSelected_ = Panel(client, "pnlSelected", QRect(160, 104, 273, 20),
+                       platform::Readable("選択されたプリンタ"));
 
   lstvwPrinters_ = new QTreeWidget(client);
   lstvwPrinters_->setObjectName(QStringLiteral("lstvwPrinters"));
@@ -196,7 +208,7 @@ void MainWindowForm::CreateComponents(QWidget* client) {
   lstvwPrinters_->setUniformRowHeights(true);
   lstvwPrinters_->setColumnCount(kColumnCount);
   QStringList captions;
-  for (const char* caption : kColumnCaptions) captions << Text(caption);
+  for (const char* caption : kColumnCaptions) captions << FormText(EnglishCatalogue(), caption);
   lstvwPrinters_->setHeaderLabels(captions);
   lstvwPrinters_->header()->setSectionsClickable(false);
   lstvwPrinters_->header()->setSectionsMovable(false);

@@ -11,6 +11,7 @@
 
 #include "classlib/TApplication.h"
 #include "classlib/qt/QtText.h"
+#include "updater/core/UpdaterStrings.h"
 
 namespace updater {
 
@@ -79,13 +80,13 @@ void TDlgMsgBox::CreateControls() {
   ButtonOk->setDefault(true);
   connect(ButtonOk, &QPushButton::clicked, this, [this] { done(kResultOk); });
 
-  ButtonCancel = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this);
+  ButtonCancel = new QPushButton(FormText(EnglishCatalogue(), "ｷｬﾝｾﾙ"), this);
   ButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
   ButtonCancel->setGeometry(kCancelRect);
   ButtonCancel->setAutoDefault(false);
   connect(ButtonCancel, &QPushButton::clicked, this, [this] { done(kResultCancel); });
 
-  ButtonHelp = new QPushButton(QStringLiteral("ﾍﾙﾌﾟ"), this);
+  ButtonHelp = new QPushButton(FormText(EnglishCatalogue(), "ﾍﾙﾌﾟ"), this);
   ButtonHelp->setObjectName(QStringLiteral("ButtonHelp"));
   ButtonHelp->setGeometry(kHelpRect);
   ButtonHelp->setAutoDefault(false);

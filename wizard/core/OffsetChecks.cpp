@@ -6,7 +6,6 @@
 
 #include "classlib/MessageBox.h"
 #include "classlib/TApplication.h"
-#include "platform/CodePage.h"
 #include "wizard/core/CorrectionStepping.h"
 #include "wizard/core/WizardStrings.h"
 
@@ -39,7 +38,7 @@ void Inform(const std::string& text, uintptr_t owner) {
 
 // "-40～40です。" as the current-value messages end.
 std::string RangeText(int RangeHigh, int RangeLow) {
-  static const std::string separator = platform::Utf8ToCp932("～");
+  const std::string separator = UiText("～");
   return std::to_string(RangeLow) + separator + std::to_string(RangeHigh) + Text(kStringRangeEnd);
 }
 
@@ -72,7 +71,7 @@ OffsetField CheckValues(const OffsetPageTexts& texts, int RangeHigh, int RangeLo
     }
     const long sum = WholeOrZero(texts.current[colour]) + WholeOrZero(texts.correction[colour]);
     if (sum < RangeLow || sum > RangeHigh) {
-      static const std::string rangeIntro = platform::Utf8ToCp932("有効範囲は");
+      const std::string rangeIntro = UiText("有効範囲は");
       Inform(Text(kStringSumOutOfRange) + "\n\n" + rangeIntro + RangeText(RangeHigh, RangeLow),
              owner);
       return {colour, OffsetField::kCurrentValue};

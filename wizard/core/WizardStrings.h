@@ -1,12 +1,12 @@
 // The wizard's string table.
 #pragma once
 
+#include <string>
+
 #include "classlib/TStringTable.h"
+#include "platform/TextCatalogue.h"
 
 namespace wizard {
-
-// The application title, the caption of every page and message box (UTF-8 here).
-inline constexpr char kWizardTitleUtf8[] = "ORVELLA Color Lumetra QZ色ズレ調整";
 
 // Step pages: the title of step n is string n, its guidance string n + 16 (0 is the base form's).
 inline constexpr int kStringStepTitle = 0;
@@ -44,5 +44,13 @@ inline constexpr int kStringConfirmCaption = 1030;    // Next of step 3
 inline constexpr int kStringCalibrateCaption = 1031;  // Next of step 6
 
 TStringTable& WizardStrings();
+
+// The English forms of the wizard's texts (po/wizard/en.po).
+const platform::TextCatalogue& EnglishCatalogue();
+// A text the wizard shows, written in Japanese (UTF-8), in `language` (code page 932).
+std::string UiText(const char* utf8, platform::Language language = platform::CurrentLanguage());
+// The application title, the caption of every page and message box, in the language of the
+// process (code page 932).
+std::string WizardTitle();
 
 }  // namespace wizard

@@ -8,6 +8,7 @@
 #include "classlib/qt/QtText.h"
 #include "wizard/core/ModelIndex.h"
 #include "wizard/core/ValueText.h"
+#include "wizard/core/WizardStrings.h"
 
 namespace wizard {
 
@@ -34,9 +35,9 @@ struct TitleBar {
   QColor background;
 };
 const TitleBar kTitleBars[3] = {
-    {"ｼｱﾝ", QPalette::NoRole, Qt::white, QColor(0, 0, 255)},
-    {"ﾏｾﾞﾝﾀ", QPalette::NoRole, Qt::white, QColor(255, 0, 255)},
-    {"ｲｴﾛｰ", QPalette::WindowText, QColor(), QColor(255, 255, 0)},
+    {platform::Readable("ｼｱﾝ"), QPalette::NoRole, Qt::white, QColor(0, 0, 255)},
+    {platform::Readable("ﾏｾﾞﾝﾀ"), QPalette::NoRole, Qt::white, QColor(255, 0, 255)},
+    {platform::Readable("ｲｴﾛｰ"), QPalette::WindowText, QColor(), QColor(255, 255, 0)},
 };
 
 QString Name(const char* prefix, int axis, int colour) {
@@ -65,9 +66,9 @@ TfrmOffset6::TfrmOffset6(const WizardRecords& records, QWidget* owner)
     : TfrmOffset0(owner), records_(records) {
   StepId = 6;
   setFixedSize(kPageWidth, kPageHeight);
-  grpX = new QGroupBox(QStringLiteral("Ｘ座標"), this);
+  grpX = new QGroupBox(FormText(EnglishCatalogue(), "Ｘ座標"), this);
   grpX->setObjectName(QStringLiteral("grpX"));
-  grpY = new QGroupBox(QStringLiteral("Ｙ座標"), this);
+  grpY = new QGroupBox(FormText(EnglishCatalogue(), "Ｙ座標"), this);
   grpY->setObjectName(QStringLiteral("grpY"));
   for (int axis = 0; axis < 2; ++axis) {
     for (int colour = 0; colour < 3; ++colour) CreateColourBox(axis, colour);
@@ -81,8 +82,8 @@ void TfrmOffset6::CreateColourBox(int axis, int colour) {
   grpColour[axis][colour] = box;
 
   const TitleBar& bar = kTitleBars[colour];
-  QLabel* title =
-      MakeLabel(box, Name("lbl", axis, colour), QString::fromUtf8(bar.text), 14, 0, 112, 14);
+  QLabel* title = MakeLabel(box, Name("lbl", axis, colour), FormText(EnglishCatalogue(), bar.text),
+                            14, 0, 112, 14);
   title->setAlignment(Qt::AlignCenter);
   title->setAutoFillBackground(true);
   QPalette palette = title->palette();
@@ -92,11 +93,11 @@ void TfrmOffset6::CreateColourBox(int axis, int colour) {
   lblColour[axis][colour] = title;
 
   lblItem1[axis][colour] = MakeLabel(box, Name("lblItem1", axis, colour),
-                                     QStringLiteral("現在設定値："), 14, 16, 84, 14);
+                                     FormText(EnglishCatalogue(), "現在設定値："), 14, 16, 84, 14);
   lblText1[axis][colour] =
       MakeLabel(box, Name("lblText1", axis, colour), QString(), 98, 16, 28, 28);
   lblItem2[axis][colour] = MakeLabel(box, Name("lblItem2", axis, colour),
-                                     QStringLiteral("補　正　値："), 14, 30, 84, 14);
+                                     FormText(EnglishCatalogue(), "補　正　値："), 14, 30, 84, 14);
   lblText2[axis][colour] =
       MakeLabel(box, Name("lblText2", axis, colour), QString(), 98, 30, 28, 14);
   for (QLabel* value : {lblText1[axis][colour], lblText2[axis][colour]}) {

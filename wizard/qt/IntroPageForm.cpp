@@ -4,6 +4,9 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "classlib/qt/QtText.h"
+#include "wizard/core/WizardStrings.h"
+
 namespace wizard {
 
 namespace {
@@ -32,14 +35,18 @@ TfrmOffset1::TfrmOffset1(QWidget* owner) : TfrmOffset0(owner) {
   grpStep1->setObjectName(QStringLiteral("grpStep1"));
   grpStep1->setGeometry((width() - kGroupWidth) / 2, kGroupTop, kGroupWidth, kGroupHeight);
 
-  lblItem1 = MakeLabel(grpStep1, "lblItem1", QStringLiteral("プリンタの導入時"), {8, 12, 232, 16});
-  lblText1 = MakeLabel(grpStep1, "lblText1",
-                       QStringLiteral("初めてプリンタを使用するときに、プリンタの調整を行います。"),
-                       {16, 26, 232, 42});
-  lblItem2 = MakeLabel(grpStep1, "lblItem2", QStringLiteral("消耗品の装着時"), {8, 60, 232, 16});
+  lblItem1 = MakeLabel(grpStep1, "lblItem1", FormText(EnglishCatalogue(), "プリンタの導入時"),
+                       {8, 12, 232, 16});
+  lblText1 = MakeLabel(
+      grpStep1, "lblText1",
+      FormText(EnglishCatalogue(), "初めてプリンタを使用するときに、プリンタの調整を行います。"),
+      {16, 26, 232, 42});
+  lblItem2 = MakeLabel(grpStep1, "lblItem2", FormText(EnglishCatalogue(), "消耗品の装着時"),
+                       {8, 60, 232, 16});
   lblText2 = MakeLabel(grpStep1, "lblText2",
-                       QStringLiteral("トナーやドラムを交換したときなどに発生した、上下左右方向の"
-                                      "色ごとの位置ズレを調整します。"),
+                       FormText(EnglishCatalogue(),
+                                "トナーやドラムを交換したときなどに発生した、上下左右方向の"
+                                "色ごとの位置ズレを調整します。"),
                        {16, 74, 232, 42});
 }
 

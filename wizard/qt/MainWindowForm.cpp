@@ -6,7 +6,9 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "classlib/qt/QtText.h"
 #include "platform/spooler/SettingsChange.h"
+#include "wizard/core/WizardStrings.h"
 
 namespace wizard {
 
@@ -18,7 +20,7 @@ constexpr int kBackdropSize = 100;
 
 TfrmMainWindow::TfrmMainWindow()
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), driver_(*this) {
-  setWindowTitle(QStringLiteral("色ズレ調整"));
+  setWindowTitle(FormText(EnglishCatalogue(), "色ズレ調整"));
   // A zero-size window in the middle of the screen: its centre is where the first page appears.
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
     setGeometry(QRect(screen->geometry().center(), QSize(0, 0)));

@@ -42,9 +42,9 @@ struct TitleBar {
   QColor background;
 };
 const TitleBar kTitleBars[3] = {
-    {"ｼｱﾝ", Qt::white, QColor(0, 0, 255)},
-    {"ﾏｾﾞﾝﾀ", Qt::white, QColor(255, 0, 255)},
-    {"ｲｴﾛｰ", Qt::black, QColor(255, 255, 0)},
+    {platform::Readable("ｼｱﾝ"), Qt::white, QColor(0, 0, 255)},
+    {platform::Readable("ﾏｾﾞﾝﾀ"), Qt::white, QColor(255, 0, 255)},
+    {platform::Readable("ｲｴﾛｰ"), Qt::black, QColor(255, 255, 0)},
 };
 
 // Small fields as designed: a thin border, no inner margin, grey when disabled.
@@ -156,7 +156,8 @@ void TfrmOffset4::CreateColourBox(int colour) {
   box->setGeometry(kColourBoxLefts[colour], kColourBoxTop, kColourBoxWidth, kColourBoxHeight);
 
   const TitleBar& bar = kTitleBars[colour];
-  QLabel* title = MakeLabel(box, Name("lbl", colour), QString::fromUtf8(bar.text), 14, 0, 112, 14);
+  QLabel* title =
+      MakeLabel(box, Name("lbl", colour), FormText(EnglishCatalogue(), bar.text), 14, 0, 112, 14);
   title->setAlignment(Qt::AlignCenter);
   title->setAutoFillBackground(true);
   QPalette palette = title->palette();
@@ -165,12 +166,12 @@ void TfrmOffset4::CreateColourBox(int colour) {
   title->setPalette(palette);
   lblColour[colour] = title;
 
-  lblItem1[colour] =
-      MakeLabel(box, Name("lblItem1", colour), QStringLiteral("現在設定値"), 14, 28, 70, 14);
+  lblItem1[colour] = MakeLabel(box, Name("lblItem1", colour),
+                               FormText(EnglishCatalogue(), "現在設定値"), 14, 28, 70, 14);
   editCurValue[colour] =
       MakeField(box, Name("editCurValue", colour), QString(), 84, 24, kCurValueLengthX);
-  lblItem2[colour] =
-      MakeLabel(box, Name("lblItem2", colour), QStringLiteral("補正値"), 14, 42, 42, 14);
+  lblItem2[colour] = MakeLabel(box, Name("lblItem2", colour),
+                               FormText(EnglishCatalogue(), "補正値"), 14, 42, 42, 14);
   editOffset[colour] =
       MakeField(box, Name("editOffset", colour), QStringLiteral("0"), 63, 38, kOffsetLength);
 
@@ -209,7 +210,7 @@ void TfrmOffset4::LoadPicture() {
   const QPixmap picture(PictureFolder + QString::fromLatin1(SheetResourceName(axis)));
   if (picture.isNull()) {
     static const std::string failed =
-        platform::Utf8ToCp932("ﾘｿｰｽの読み出しに失敗しました。\n印刷ｲﾒｰｼﾞは表示されません。");
+        UiText("ﾘｿｰｽの読み出しに失敗しました。\n印刷ｲﾒｰｼﾞは表示されません。");
     ShowMessageBox(OwnerId(), failed, Application().Title, MB_OK | MB_ICONERROR);
     return;
   }

@@ -8,6 +8,7 @@
 
 #include "classlib/qt/QtText.h"
 #include "wizard/core/PrinterChoice.h"
+#include "wizard/core/WizardStrings.h"
 #include "wizard/qt/ProgramEnd.h"
 
 namespace wizard {
@@ -43,22 +44,22 @@ TfrmOffset2::TfrmOffset2(QWidget* owner) : TfrmOffset0(owner) {
 void TfrmOffset2::CreatePatternChoice() {
   grpStep = Make<QGroupBox>(this, "grpStep", (width() - kPatternBoxWidth) / 2, kPatternBoxTop,
                             kPatternBoxWidth, kPatternBoxHeight);
-  grpStep->setTitle(QStringLiteral("色ズレ調整印刷の実行"));
+  grpStep->setTitle(FormText(EnglishCatalogue(), "色ズレ調整印刷の実行"));
   radioYes = Make<QRadioButton>(grpStep, "radioYes", 20, 28, 232, 16);
-  radioYes->setText(QStringLiteral("色ズレ調整印刷を行う"));
+  radioYes->setText(FormText(EnglishCatalogue(), "色ズレ調整印刷を行う"));
   radioYes->setChecked(true);
   radioNo = Make<QRadioButton>(grpStep, "radioNo", 20, 56, 232, 16);
-  radioNo->setText(QStringLiteral("色ズレ調整印刷を行わない"));
+  radioNo->setText(FormText(EnglishCatalogue(), "色ズレ調整印刷を行わない"));
 }
 
 void TfrmOffset2::CreatePrinterBox() {
   grpPrinter = Make<QGroupBox>(this, "grpPrinter", (width() - kPrinterBoxWidth) / 2, kPrinterBoxTop,
                                kPrinterBoxWidth, kPrinterBoxHeight);
-  grpPrinter->setTitle(QStringLiteral("ﾌﾟﾘﾝﾀの指定"));
+  grpPrinter->setTitle(FormText(EnglishCatalogue(), "ﾌﾟﾘﾝﾀの指定"));
   chkAll = Make<QCheckBox>(grpPrinter, "chkAll", 14, 21, 140, 14);
-  chkAll->setText(QStringLiteral("全てのプリンタを表示"));
+  chkAll->setText(FormText(EnglishCatalogue(), "全てのプリンタを表示"));
   lblDrivers = Make<QLabel>(grpPrinter, "lblDrivers", 168, 21, 70, 14);
-  lblDrivers->setText(QStringLiteral("ﾌﾟﾘﾝﾀ機種："));
+  lblDrivers->setText(FormText(EnglishCatalogue(), "ﾌﾟﾘﾝﾀ機種："));
   lblDrivers->hide();
   cmbDrivers = new QComboBox(grpPrinter);
   cmbDrivers->setObjectName(QStringLiteral("cmbDrivers"));
@@ -69,7 +70,7 @@ void TfrmOffset2::CreatePrinterBox() {
   cmbDrivers->setCurrentIndex(-1);
   cmbDrivers->hide();
   lblPrinter = Make<QLabel>(grpPrinter, "lblPrinter", 14, 46, 56, 14);
-  lblPrinter->setText(QStringLiteral("出力先："));
+  lblPrinter->setText(FormText(EnglishCatalogue(), "出力先："));
   cmbPrinters = new QComboBox(grpPrinter);
   cmbPrinters->setObjectName(QStringLiteral("cmbPrinters"));
   cmbPrinters->move(70, 42);

@@ -9,7 +9,6 @@
 #include "classlib/MessageBox.h"
 #include "classlib/TApplication.h"
 #include "classlib/qt/QtProgram.h"
-#include "platform/CodePage.h"
 #include "wizard/core/WizardStrings.h"
 #include "wizard/qt/AdjustmentPageForm.h"
 #include "wizard/qt/ConfirmationPageForm.h"
@@ -63,7 +62,7 @@ int main(int argc, char** argv) {
   app.setQuitOnLastWindowClosed(false);
   // Without a raise target the first copy raises its active modal window: the page showing.
   QtProgram program(wizard::kMutexName);
-  Application().Title = platform::Utf8ToCp932(wizard::kWizardTitleUtf8);
+  Application().Title = wizard::WizardTitle();
   if (!program.StartSingleInstance()) return 1;
 
   int exitCode = 0;

@@ -9,6 +9,7 @@
 #include "classlib/Help.h"
 #include "classlib/MessageBox.h"
 #include "tests/classlib/qt/QtProgramTests.h"
+#include "tests/support/ScopedLanguage.h"
 #include "tests/support/TempRoot.h"
 
 class QtProgramTest : public QObject {
@@ -37,6 +38,22 @@ class QtProgramTest : public QObject {
     QVERIFY(dynamic_cast<QtHelpHost*>(&HelpHost()) == nullptr);
     QtProgram again("OFFSETRV");
     QVERIFY(again.StartSingleInstance());
+  }
+
+  // Qt's own texts (an edit field's menu) come in the language of the programs' texts.
+  void qtsOwnTextsFollowTheProgramsLanguage() {
+    testsupport::TempRoot root;
+    const struct {
+      platform::Language language;
+      QString selectAll;
+    } cases[] = {{platform::Language::kJapanese, QStringLiteral("すべてを選択")},
+                 {platform::Language::kEnglish, QStringLiteral("Select All")},
+                 {platform::Language::kJapanese, QStringLiteral("すべてを選択")}};
+    for (const auto& c : cases) {
+      testsupport::ScopedLanguage speaking(c.language);
+      QtProgram program("QZLANG");
+      QCOMPARE(QCoreApplication::translate("QLineEdit", "Select All"), c.selectAll);
+    }
   }
 };
 

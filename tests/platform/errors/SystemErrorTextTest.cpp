@@ -1,8 +1,11 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "platform/CodePage.h"
 #include "platform/ErrorCodes.h"
 #include "platform/errors/SystemErrorText.h"
+#include "tests/support/ScopedLanguage.h"
 
 namespace {
 
@@ -31,6 +34,25 @@ TEST(SystemErrorText, KnownTextsAndTheGeneralOne) {
   EXPECT_EQ(platform::Cp932ToUtf8(SystemErrorText(0x12345678)),
             "原因の分からないエラーが起きました。");
   EXPECT_EQ(SystemErrorText(99999), SystemErrorText(0x12345678));
+}
+
+TEST(SystemErrorText, EveryNumberThePlatformGivesHasEnglishTextToo) {
+  testsupport::ScopedLanguage english(platform::Language::kEnglish);
+  const std::string general = SystemErrorText(0x12345678);
+  EXPECT_EQ(general, "An error of unknown cause occurred.");
+  for (uint32_t code : platform::kPlatformErrorCodes) {
+    SCOPED_TRACE(code);
+    const std::string text = SystemErrorText(code);
+    EXPECT_NE(text, general);
+    // One line of plain ASCII, a sentence, within the 259 bytes shown.
+    EXPECT_TRUE(
+        std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; }));
+    EXPECT_EQ(text.back(), '.');
+    EXPECT_LT(text.size(), 260u);
+  }
+  EXPECT_EQ(SystemErrorText(2), "The file does not exist.");
+  EXPECT_EQ(SystemErrorText(1722),
+            "A service that is needed, such as the spooler, is not running.");
 }
 
 }  // namespace
