@@ -73,6 +73,10 @@ ipp_attribute_t* ippCopyAttribute(ipp_t* dst, ipp_attribute_t* attr, int quickco
   QZ_CUPS_FORWARD(ippCopyAttribute, dst, attr, quickcopy);
 }
 
+size_t ippLength(ipp_t* ipp) { QZ_CUPS_FORWARD(ippLength, ipp); }
+
+ipp_state_t ippWrite(http_t* http, ipp_t* ipp) { QZ_CUPS_FORWARD(ippWrite, http, ipp); }
+
 ipp_attribute_t* ippFindAttribute(ipp_t* ipp, const char* name, ipp_tag_t value_tag) {
   QZ_CUPS_FORWARD(ippFindAttribute, ipp, name, value_tag);
 }
@@ -114,6 +118,18 @@ void httpClose(http_t* http) { QZ_CUPS_FORWARD(httpClose, http); }
 
 int httpError(http_t* http) { QZ_CUPS_FORWARD(httpError, http); }
 
+http_status_t httpGetStatus(http_t* http) { QZ_CUPS_FORWARD(httpGetStatus, http); }
+
+void httpClearFields(http_t* http) { QZ_CUPS_FORWARD(httpClearFields, http); }
+
+void httpSetField(http_t* http, http_field_t field, const char* value) {
+  QZ_CUPS_FORWARD(httpSetField, http, field, value);
+}
+
+void httpSetLength(http_t* http, size_t length) { QZ_CUPS_FORWARD(httpSetLength, http, length); }
+
+int httpPost(http_t* http, const char* uri) { QZ_CUPS_FORWARD(httpPost, http, uri); }
+
 void httpSetTimeout(http_t* http, double timeout, http_timeout_cb_t cb, void* user_data) {
   QZ_CUPS_FORWARD(httpSetTimeout, http, timeout, cb, user_data);
 }
@@ -151,6 +167,10 @@ http_uri_status_t httpSeparateURI(http_uri_coding_t decoding, const char* uri, c
 
 ipp_t* cupsDoRequest(http_t* http, ipp_t* request, const char* resource) {
   QZ_CUPS_FORWARD(cupsDoRequest, http, request, resource);
+}
+
+ipp_t* cupsGetResponse(http_t* http, const char* resource) {
+  QZ_CUPS_FORWARD(cupsGetResponse, http, resource);
 }
 
 ipp_status_t cupsLastError(void) { QZ_CUPS_FORWARD(cupsLastError); }
