@@ -1,5 +1,7 @@
 #include "classlib/TThread.h"
 
+#include "platform/AbortCheck.h"
+
 namespace {
 
 class InlineDispatcher : public TThreadDispatcher {
@@ -22,6 +24,11 @@ void TThread::Resume() {
   if (thread_.joinable() || Finished()) return;
   started_.store(true, std::memory_order_release);
   thread_ = std::thread(&TThread::Run, this);
+}
+
+void TThread::Terminate() {
+  terminated_.store(true, std::memory_order_relaxed);
+  platform::AbortChecksChanged();
 }
 
 void TThread::WaitFor() {

@@ -1,9 +1,10 @@
 // The class library's worker thread.
 //
 // A thread is created suspended and starts at Resume(); Execute() runs on it. Terminate() only
-// sets a flag that Execute polls. Synchronize() hands a call to the UI thread and waits for it;
-// after Execute returns, the termination handler runs the same way. The UI thread is reached
-// through the dispatcher in ThreadDispatcherSlot(): the Qt layer puts its own there
+// sets a flag that Execute polls, and wakes the platform's pauses so that one that looks at the
+// flag (platform/AbortCheck.h) ends at once. Synchronize() hands a call to the UI thread and waits
+// for it; after Execute returns, the termination handler runs the same way. The UI thread is
+// reached through the dispatcher in ThreadDispatcherSlot(): the Qt layer puts its own there
 // (classlib/qt/QtThreadDispatcher.h); the production one runs calls inline on the worker.
 //
 // WaitFor on the UI thread keeps serving the calls that workers hand over while it waits: a
@@ -43,7 +44,7 @@ class TThread {
   TThread& operator=(const TThread&) = delete;
 
   void Resume();
-  void Terminate() { terminated_.store(true, std::memory_order_relaxed); }
+  void Terminate();
   bool Terminated() const { return terminated_.load(std::memory_order_relaxed); }
   bool Finished() const { return finished_.load(std::memory_order_acquire); }
   // Blocks until Execute and the termination handler have run (at once if never started).

@@ -1,6 +1,7 @@
 // Ctrl-C for qzutil: SIGINT (and SIGTERM) set a flag instead of ending the process, so that a
 // download is aborted the way the progress dialog's abort button aborts it and every temporary
-// file is removed on the way out. A second signal ends the process at once, for the case that
+// file is removed on the way out; while the flag is set, the main thread gives up its waits on
+// a print scheduler too (main.cpp). A second signal ends the process at once, for the case that
 // nothing looks at the flag any more; the temporary files the process holds are removed first.
 #pragma once
 

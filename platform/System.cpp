@@ -8,8 +8,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
 
+#include "platform/AbortCheck.h"
 #include "platform/CodePage.h"
 #include "platform/ErrorCodes.h"
 #include "platform/HostFile.h"
@@ -224,7 +224,7 @@ uint32_t HostSystem::GetTickCount() {
 }
 
 void HostSystem::Sleep(uint32_t milliseconds) {
-  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+  PauseUnlessAborted(std::chrono::milliseconds(milliseconds));
 }
 
 ServiceSlot<System>& SystemSlot() {

@@ -61,6 +61,7 @@ class System {
   virtual std::string ExpandEnvironmentStrings(const std::string& text) = 0;
 
   virtual uint32_t GetTickCount() = 0;
+  // Ends early once the calling thread's work is aborted (AbortCheck.h).
   virtual void Sleep(uint32_t milliseconds) = 0;
 };
 

@@ -22,8 +22,10 @@ const char* NoPassword(const char*, http_t*, const char*, const char*, void*) { 
 
 constexpr double kAbortLookSeconds = 0.25;
 // Once the work is aborted, what is still asked (cancelling its job) waits a short time only: a
-// scheduler that answers does so well within it.
-constexpr double kAfterAbortSeconds = 0.1;
+// scheduler that answers does so well within it, and one that stalls still receives the whole
+// request. The way out of an abort may ask several times (a printer list read when it came), and
+// all of them together stay well within a second.
+constexpr double kAfterAbortSeconds = 0.05;
 
 // Called by libcups each time a slice of a wait has passed without an answer: goes on waiting
 // until the whole time limit has passed or the calling thread's work is aborted. A wait that
@@ -53,11 +55,36 @@ SchedulerNames& Names() {
 
 http_t* Connect(CupsWait* wait) {
   const CupsServer server = SchedulerAddress();
-  http_t* http =
-      cups::httpConnect2(server.host.c_str(), server.port, nullptr, AF_UNSPEC, cups::cupsEncryption(), 1,
-                   static_cast<int>(wait->limitSeconds * 1000), nullptr);
+  const double connectSeconds =
+      AbortRequested() ? std::min(wait->limitSeconds, kAfterAbortSeconds) : wait->limitSeconds;
+  http_t* http = cups::httpConnect2(server.host.c_str(), server.port, nullptr, AF_UNSPEC,
+                                    cups::cupsEncryption(), 1,
+                                    static_cast<int>(connectSeconds * 1000), nullptr);
   if (http != nullptr) cups::httpSetTimeout(http, wait->sliceSeconds, KeepWaiting, wait);
   return http;
+}
+
+// Posts the request (not released) and reads the answer, without first waiting for the
+// scheduler's interim "continue": libcups waits for that up to a second, whatever the time limit
+// and the abort say, and a request of ours is small enough to be sent whole at once. A request
+// sent whole reaches a scheduler that stalls as soon as it goes on, even when nobody waits for
+// the answer any more: a cancel still takes effect then.
+ipp_t* Post(http_t* http, ipp_t* request, const char* resource) {
+  cups::httpClearFields(http);
+  cups::httpSetField(http, HTTP_FIELD_CONTENT_TYPE, "application/ipp");
+  cups::httpSetLength(http, cups::ippLength(request));
+  if (cups::httpPost(http, resource) != 0) return nullptr;
+  ipp_state_t state;
+  while ((state = cups::ippWrite(http, request)) != IPP_STATE_DATA) {
+    if (state == IPP_STATE_ERROR) return nullptr;
+  }
+  return cups::cupsGetResponse(http, resource);
+}
+
+// Answers that libcups meets by sending the request again, authenticated or encrypted.
+bool AsksForAnotherTry(http_t* http) {
+  const http_status_t status = cups::httpGetStatus(http);
+  return status == HTTP_STATUS_UNAUTHORIZED || status == HTTP_STATUS_UPGRADE_REQUIRED;
 }
 
 CupsWait WaitOf(double limitSeconds) {
@@ -136,7 +163,12 @@ IppMessage CupsConnection::Do(ipp_t* request, const char* resource) {
     return Fail(kRpcServerUnavailable), nullptr;
   }
   cups::cupsSetPasswordCB2(NoPassword, nullptr);  // the callback is kept per thread
-  IppMessage response(cups::cupsDoRequest(http_, request, resource));
+  IppMessage response(Post(http_, request, resource));
+  if (response == nullptr && AsksForAnotherTry(http_)) {
+    response.reset(cups::cupsDoRequest(http_, request, resource));  // releases the request
+  } else {
+    cups::ippDelete(request);
+  }
   const ipp_status_t status = cups::cupsLastError();
   if (response == nullptr) {
     const uint32_t error = ErrorFromIppStatus(status);

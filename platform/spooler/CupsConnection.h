@@ -8,8 +8,12 @@
 // Every call on the connection has a time limit: connecting, sending and receiving give up after
 // CupsTimeoutSeconds() (QZ_CUPS_TIMEOUT, default 20 s), so a scheduler that stops answering
 // fails the call instead of blocking it for good. Sending and receiving also give up within a
-// quarter of a second once the calling thread's work is aborted (AbortCheck.h). A request that asks
-// for a password fails as not authorised; nothing ever prompts.
+// quarter of a second once the calling thread's work is aborted (AbortCheck.h); once it is, a new
+// connection waits a twentieth of a second at most, for connecting and for each answer. A request
+// is sent whole before any answer is awaited, so what a scheduler that stalls has been sent (a
+// cancel asked for on the way out of an abort) takes effect when it goes on, even after the
+// caller has given up waiting. A request that asks for a password fails as not authorised;
+// nothing ever prompts.
 //
 // Results map to the original platform's error numbers: no scheduler or no answer 1722, not
 // authorised 5, no such printer 1801, no such job 87, a refused device 1796, anything else the

@@ -10,6 +10,14 @@
 // as sent: a cancelled or aborted job fails with 63. Chosen here: a job that ends without a
 // single byte is cancelled at the scheduler, which takes no empty document, and counts as done.
 //
+// A job that is cancelled while the scheduler stalls is cancelled all the same: the request
+// reaches the scheduler whole and takes effect when it goes on (CupsConnection.h). Chosen here:
+// a job whose process ends before it could ask (killed, or ended by a second Ctrl-C within the
+// moment an aborted write takes to give up) is left to the scheduler rather than to a helper
+// process or to a later run: its document never arrived whole, so the scheduler keeps none of
+// it and never prints it, holds no other job back for it, and ends it by itself as aborted once
+// its multiple-operation time-out has passed (MultipleOperationTimeout, 900 s by default).
+//
 // No lock is held across a call to the scheduler: a write may wait a whole time limit, and a
 // cancel, a mark or a byte count from another thread must not wait with it. The lock guards the
 // job's state alone; one sender at a time owns the connection and the pending bytes.

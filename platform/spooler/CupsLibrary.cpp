@@ -106,6 +106,10 @@ ipp_attribute_t* ippCopyAttribute(ipp_t* dst, ipp_attribute_t* attr, int quickco
   QZ_CUPS_CALL(ippCopyAttribute, dst, attr, quickcopy);
 }
 
+size_t ippLength(ipp_t* ipp) { QZ_CUPS_CALL(ippLength, ipp); }
+
+ipp_state_t ippWrite(http_t* http, ipp_t* ipp) { QZ_CUPS_CALL(ippWrite, http, ipp); }
+
 ipp_attribute_t* ippFindAttribute(ipp_t* ipp, const char* name, ipp_tag_t value_tag) {
   QZ_CUPS_CALL(ippFindAttribute, ipp, name, value_tag);
 }
@@ -152,6 +156,18 @@ http_t* httpConnect2(const char* host, int port, http_addrlist_t* addrlist, int 
 void httpClose(http_t* http) { QZ_CUPS_CALL(httpClose, http); }
 
 int httpError(http_t* http) { QZ_CUPS_CALL(httpError, http); }
+
+http_status_t httpGetStatus(http_t* http) { QZ_CUPS_CALL(httpGetStatus, http); }
+
+void httpClearFields(http_t* http) { QZ_CUPS_CALL(httpClearFields, http); }
+
+void httpSetField(http_t* http, http_field_t field, const char* value) {
+  QZ_CUPS_CALL(httpSetField, http, field, value);
+}
+
+void httpSetLength(http_t* http, size_t length) { QZ_CUPS_CALL(httpSetLength, http, length); }
+
+int httpPost(http_t* http, const char* uri) { QZ_CUPS_CALL(httpPost, http, uri); }
 
 void httpSetTimeout(http_t* http, double timeout, http_timeout_cb_t cb, void* user_data) {
   QZ_CUPS_CALL(httpSetTimeout, http, timeout, cb, user_data);
@@ -218,6 +234,10 @@ void cupsSetServer(const char* server) { QZ_CUPS_CALL(cupsSetServer, server); }
 http_encryption_t cupsEncryption(void) { QZ_CUPS_CALL(cupsEncryption); }
 
 const char* cupsUser(void) { QZ_CUPS_CALL(cupsUser); }
+
+ipp_t* cupsGetResponse(http_t* http, const char* resource) {
+  QZ_CUPS_CALL(cupsGetResponse, http, resource);
+}
 
 }  // namespace platform::cups
 

@@ -55,7 +55,15 @@
   X(cupsServer) \
   X(cupsSetServer) \
   X(cupsEncryption) \
-  X(cupsUser)
+  X(cupsUser) \
+  X(ippLength) \
+  X(ippWrite) \
+  X(httpGetStatus) \
+  X(httpClearFields) \
+  X(httpSetField) \
+  X(httpSetLength) \
+  X(httpPost) \
+  X(cupsGetResponse)
 // clang-format on
 
 namespace platform {

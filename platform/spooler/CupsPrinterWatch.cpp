@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/AbortCheck.h"
 #include "platform/spooler/CupsConnection.h"
 #include "platform/spooler/CupsQueues.h"
 #include "platform/spooler/SettingsChange.h"
@@ -150,10 +151,13 @@ void CupsPrinterWatch::Stop() {
 
 bool CupsPrinterWatch::Wait() {
   std::unique_lock<std::mutex> lock(mutex_);
-  return !wake_.wait_for(lock, kPollInterval, [this] { return stopping_; });
+  return !wake_.wait_for(lock, kPollInterval, [this] { return stopping_.load(); });
 }
 
 void CupsPrinterWatch::Run() {
+  // A watch that stops gives up what it waits for on the scheduler, so that a scheduler that
+  // stalls never holds up the end of the process.
+  const ScopedAbortCheck stopCheck([this] { return stopping_.load(); });
   int subscription = Subscribe();
   int sequence = 1;
   auto renewed = std::chrono::steady_clock::now();

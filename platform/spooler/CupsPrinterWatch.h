@@ -4,9 +4,11 @@
 // (SettingsChange.h), as the original platform sent WM_WININICHANGE. Where the scheduler takes no
 // subscription, it compares the printers' facts at the same interval instead. The subscription
 // has a short lease that the watch renews, so one left behind by a process that died expires.
-// Every watch is stopped when the process exits, before the state its thread uses is torn down.
+// Every watch is stopped when the process exits, before the state its thread uses is torn down;
+// a stop cuts short what the thread waits for on the scheduler, as an abort does (AbortCheck.h).
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -32,7 +34,7 @@ class CupsPrinterWatch {
 
   std::mutex mutex_;
   std::condition_variable wake_;
-  bool stopping_ = false;
+  std::atomic<bool> stopping_{false};  // also read by the thread's waits on the scheduler
   bool stopped_ = false;
   std::thread thread_;
 };

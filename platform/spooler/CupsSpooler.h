@@ -116,6 +116,8 @@ class CupsSpooler : public Spooler {
   // The facts of the handle's queue; false with 1801 when it has gone.
   bool ReadQueue(const Handle& handle, CupsQueue* queue);
   uint32_t JobsOf(const std::string& queue);
+  // Whether the job was started here, on `queue`: its queue is known without asking.
+  bool StartedHere(uint32_t jobId, const std::string& queue);
   // Ends the handle's job: `finish` sends the rest, otherwise the job is cancelled.
   bool EndJob(PrinterHandle handle, bool finish);
   // Sends the queue's device, texts and state to the scheduler (CUPS-Add-Modify-Printer).
@@ -126,9 +128,13 @@ class CupsSpooler : public Spooler {
   Spooler& store_;
   HandleTable<PrinterHandle, Handle> handles_{0x40001000};
   std::mutex mutex_;
-  // Jobs started here, by id: the running ones and the bytes of every one, for their records.
+  // Jobs started here, by id: the running ones, and the queue and bytes of each ended one.
+  struct EndedJob {
+    std::string queue;
+    uint64_t bytes = 0;
+  };
   std::map<uint32_t, std::weak_ptr<CupsJob>> running_;
-  std::map<uint32_t, uint64_t> jobBytes_;
+  std::map<uint32_t, EndedJob> ended_;
   // By folded queue name: the job-state-reasons of the last job of this process that was seen
   // ending without being printed.
   std::map<std::string, std::vector<std::string>> endedReasons_;

@@ -45,7 +45,7 @@ bool CupsSpooler::EndJob(PrinterHandle handle, bool finish) {
   }
   const bool ended = finish ? job->Finish() : (job->Cancel(), true);
   std::lock_guard<std::mutex> lock(mutex_);
-  jobBytes_[job->Id()] = job->Bytes();
+  ended_[job->Id()] = EndedJob{job->Queue(), job->Bytes()};
   return ended;
 }
 
@@ -122,11 +122,11 @@ bool CupsSpooler::GetJob(PrinterHandle handle, uint32_t jobId, uint32_t bufferSi
   {
     std::lock_guard<std::mutex> lock(mutex_);
     const auto running = running_.find(jobId);
-    const auto ended = jobBytes_.find(jobId);
+    const auto ended = ended_.find(jobId);
     if (running != running_.end()) {
       if (const auto job = running->second.lock()) knownBytes = static_cast<int64_t>(job->Bytes());
-    } else if (ended != jobBytes_.end()) {
-      knownBytes = static_cast<int64_t>(ended->second);
+    } else if (ended != ended_.end()) {
+      knownBytes = static_cast<int64_t>(ended->second.bytes);
     }
   }
   JobInfo2 record = JobRecordFromAttributes(attributes.get(), knownBytes);
@@ -142,10 +142,26 @@ bool CupsSpooler::GetJob(PrinterHandle handle, uint32_t jobId, uint32_t bufferSi
   return true;
 }
 
+bool CupsSpooler::StartedHere(uint32_t jobId, const std::string& queue) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const auto running = running_.find(jobId);
+  if (running != running_.end()) {
+    const auto job = running->second.lock();
+    return job && EqualsNoCase(job->Queue(), queue);
+  }
+  const auto ended = ended_.find(jobId);
+  return ended != ended_.end() && EqualsNoCase(ended->second.queue, queue);
+}
+
 bool CupsSpooler::SetJob(PrinterHandle handle, uint32_t jobId, uint32_t command) {
   const auto opened = Find(handle);
   if (!opened || !Running()) return false;
-  if (ReadJobAttributes(jobId, opened->queue) == nullptr) return false;
+  // A job of another queue is not the handle's to change. Chosen here: a job started here on the
+  // handle's queue is changed without asking the scheduler first, so that the cancel of an
+  // aborted download is sent at once, also to a scheduler that stalls.
+  if (!StartedHere(jobId, opened->queue) && ReadJobAttributes(jobId, opened->queue) == nullptr) {
+    return false;
+  }
   ipp_op_t operation;
   switch (command) {
     case kJobControlCancel:

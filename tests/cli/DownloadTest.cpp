@@ -1,12 +1,14 @@
 // qzutil download through its process, against the embedded spooler's port file: the job bytes
 // for each way the wrap and the memory choice are decided, the dry run's file and summary, the
-// log, several printers, the refusals, bad input and Ctrl-C.
+// log, several printers, the refusals, bad input and Ctrl-C, also while a CUPS scheduler stalls.
 #include <dirent.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -19,6 +21,7 @@
 #include "tests/cli/TerminalScreen.h"
 #include "tests/support/DownloadJobs.h"
 #include "tests/support/Mscompress.h"
+#include "tests/support/PrivateCups.h"
 #include "tests/support/TempRoot.h"
 #include "tests/support/TestPrinters.h"
 
@@ -41,11 +44,23 @@ constexpr int kExitPackageNotOpened = 3;
 constexpr int kExitTemporaryFile = 4;
 constexpr int kExitTooLarge = 6;
 constexpr int kExitNotFirmware = 10;
+constexpr int kExitAborted = 11;
 constexpr int kExitUnknownPrinter = 13;
 constexpr int kExitWarningRefused = 14;
 constexpr int kExitOutputNotWritten = 15;
 
 const std::string kFinished = "ダウンロードが終了しました";
+// The job's state once it is `wanted`, or as it is after five seconds.
+std::string WaitForJobState(const testsupport::PrivateCups& scheduler, uint32_t jobId,
+                            const std::string& wanted) {
+  std::string state = scheduler.JobState(jobId);
+  for (int tries = 0; tries < 50 && state != wanted; ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    state = scheduler.JobState(jobId);
+  }
+  return state;
+}
+
 
 class DownloadTest : public ::testing::Test {
  protected:
@@ -478,6 +493,54 @@ TEST_F(DownloadTest, ADamagedPackageKeepsItsStatusAndSaysWhatWasFound) {
                             ": status 18: 一時ファイルが作成できません。 (the compressed data "
                             "ends early or runs past the length its header states)\n");
   EXPECT_EQ(PortOutput("LPT1:"), "");
+}
+
+// Ctrl-C while the CUPS scheduler stalls (stopped), in each phase of the download, with a time
+// limit of 20 s on every call: qzutil gives up its waits at once, leaves TEMP/ empty, and the
+// scheduler cancels the job as soon as it goes on. A second signal ends qzutil before it is done
+// and still takes the temporary files with it; a job whose document never arrived whole is left
+// no way to print.
+TEST_F(DownloadTest, CtrlCWhileTheCupsSchedulerStallsEndsTheDownloadAndItsJob) {
+  // Enough data that the scheduler stops while the job is still being sent.
+  const std::string package = Package(testsupport::FirmwareData(32 * 1024 * 1024));
+  const std::string sending = "スプーラに送信中";
+  for (const std::string& phase : {sending, std::string("ダウンロード中")}) {
+    for (const int second : {0, SIGINT, SIGTERM}) {
+      SCOPED_TRACE(phase + ", second signal " + std::to_string(second));
+      testsupport::CupsSpoolerInUse cups;
+      // The job waits on a printer that is switched off while it is followed.
+      cups.Scheduler().AddQueue("QZ", testsupport::SwitchedOffPrinterUri());
+      testsupport::QzutilResult result;
+      {
+        testsupport::QzutilProcess process({"download", package, "--printer", "QZ", "--force"},
+                                           {"QZ_CUPS_TIMEOUT=20"});
+        ASSERT_TRUE(process.WaitForError(phase, std::chrono::seconds(60)));
+        cups.Scheduler().Freeze();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));  // qzutil waits on it now
+        process.Signal(SIGINT);
+        if (second != 0) process.Signal(second);
+        result = process.Finish();
+      }
+      const std::vector<std::string> left = TempFiles();
+      cups.Scheduler().Thaw();
+      EXPECT_TRUE(left.empty()) << left.size() << " files left";
+      if (phase == sending) {
+        EXPECT_EQ(result.err.find("ダウンロード中"), std::string::npos) << result.err;
+      }
+      if (second == 0) {
+        EXPECT_EQ(result.exitStatus, kExitAborted) << result.err;
+        EXPECT_NE(result.out.find("QZ: status 4096: ダウンロードが中断されました。"),
+                  std::string::npos)
+            << result.out;
+        EXPECT_EQ(WaitForJobState(cups.Scheduler(), 1, "canceled"), "canceled");
+      } else if (phase == sending) {
+        // Cancelled, or held without its document until the scheduler ends it.
+        const std::string state = WaitForJobState(cups.Scheduler(), 1, "canceled");
+        EXPECT_TRUE(state == "canceled" || state == "pending-held") << state;
+      }
+    }
+  }
+  EXPECT_FALSE(testsupport::FileExists(root_.File("PROGRAMS/KESTRUP/DownLoad.log")));
 }
 
 // A package in a folder with a UTF-8 name finds its data file beside it, and the log names it

@@ -3,9 +3,7 @@
 // exact, a failing queue among them, --all, the JSON results and the JSON lines stream, and
 // Ctrl-C while several downloads wait on printers that do not answer.
 #include <dirent.h>
-#include <netinet/in.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <map>
@@ -42,19 +40,6 @@ constexpr int kExitAborted = 11;
 constexpr int kExitUnknownPrinter = 13;
 constexpr int kExitWarningRefused = 14;
 constexpr int kExitSomeFailed = 19;
-
-// A loopback address where nobody listens: a printer that is switched off.
-std::string DeadPrinterUri() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof address;
-  ::bind(fd, reinterpret_cast<sockaddr*>(&address), size);
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-  ::close(fd);
-  return "socket://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
-}
 
 class FleetDownloadTest : public ::testing::Test {
  protected:
@@ -213,7 +198,7 @@ TEST_F(FleetDownloadTest, JsonLinesTellEachDownloadAsItGoes) {
 }
 
 TEST_F(FleetDownloadTest, CtrlCAbortsEveryRunningDownloadAndLeavesNothingBehind) {
-  for (int n = 1; n <= 3; ++n) AddModelQueue(n, DeadPrinterUri());
+  for (int n = 1; n <= 3; ++n) AddModelQueue(n, testsupport::SwitchedOffPrinterUri());
   testsupport::QzutilProcess process(
       {"download", Package(), "--jobs", "2", "--json", "-p", "QZ-1", "-p", "QZ-2", "-p", "QZ-3"});
   // Two downloads wait on printers that do not answer; the third has not begun.
@@ -241,7 +226,7 @@ TEST_F(FleetDownloadTest, CtrlCAbortsEveryRunningDownloadAndLeavesNothingBehind)
 // On a terminal each running printer has a line of its own, redrawn in place; when the downloads
 // end, the lines are gone and the outcome is what the terminal shows.
 TEST_F(FleetDownloadTest, EachRunningPrinterHasALineOnTheTerminal) {
-  for (int n = 1; n <= 2; ++n) AddModelQueue(n, DeadPrinterUri());
+  for (int n = 1; n <= 2; ++n) AddModelQueue(n, testsupport::SwitchedOffPrinterUri());
   testsupport::QzutilProcess process(
       {"download", Package(), "--jobs", "2", "-p", "QZ-1", "-p", "QZ-2"}, {}, true);
   ASSERT_TRUE(process.WaitForError("QZ-1: ダウンロード中", std::chrono::seconds(30)));
@@ -268,7 +253,7 @@ TEST_F(FleetDownloadTest, EachRunningPrinterHasALineOnTheTerminal) {
 
 // One printer: the outcome is reported as it always was, and the terminal ends with it.
 TEST_F(FleetDownloadTest, CtrlCAbortsTheDownloadAndTheTerminalEndsWithTheOutcome) {
-  AddModelQueue(1, DeadPrinterUri());
+  AddModelQueue(1, testsupport::SwitchedOffPrinterUri());
   testsupport::QzutilProcess process({"download", Package(), "--printer", "QZ-1"}, {}, true);
   ASSERT_TRUE(process.WaitForError("ダウンロード中", std::chrono::seconds(30)));
   process.Signal(SIGINT);
@@ -283,7 +268,7 @@ TEST_F(FleetDownloadTest, CtrlCAbortsTheDownloadAndTheTerminalEndsWithTheOutcome
 
 // A second signal ends qzutil at once, and still takes its temporary files with it.
 TEST_F(FleetDownloadTest, ASecondSignalEndsAtOnceAndLeavesNothingBehind) {
-  AddModelQueue(1, DeadPrinterUri());
+  AddModelQueue(1, testsupport::SwitchedOffPrinterUri());
   for (const int second : {SIGINT, SIGTERM}) {
     testsupport::QzutilProcess process({"download", Package(), "--printer", "QZ-1"});
     ASSERT_TRUE(process.WaitForError("ダウンロード中", std::chrono::seconds(30)));

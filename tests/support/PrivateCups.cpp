@@ -108,6 +108,10 @@ SocketSink::~SocketSink() {
   }
 }
 
+std::string SwitchedOffPrinterUri() {
+  return "socket://127.0.0.1:" + std::to_string(FreeLoopbackPort());
+}
+
 std::string SocketSink::Uri() const { return "socket://127.0.0.1:" + std::to_string(port_); }
 
 void SocketSink::Serve() {

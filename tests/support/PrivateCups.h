@@ -18,6 +18,10 @@
 
 namespace testsupport {
 
+// "socket://127.0.0.1:<port>" where nobody listens: a printer that is switched off, whose jobs
+// the scheduler keeps trying to send.
+std::string SwitchedOffPrinterUri();
+
 // A printer on 127.0.0.1 that takes connections and keeps the bytes of each one as a job.
 class SocketSink {
  public:
