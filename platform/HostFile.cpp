@@ -57,9 +57,9 @@ HostFile OpenHostFile(const std::string& hostPath, int flags, mode_t mode) {
 
 HostFile OpenForReading(const std::string& hostPath) { return OpenHostFile(hostPath, O_RDONLY); }
 
-HostFile OpenEmptiedForWriting(const std::string& hostPath, bool create) {
+HostFile OpenEmptiedForWriting(const std::string& hostPath, IfMissing ifMissing) {
   constexpr int kFlags = O_WRONLY | O_NOFOLLOW;
-  HostFile file = OpenHostFile(hostPath, kFlags | (create ? O_CREAT : 0));
+  HostFile file = OpenHostFile(hostPath, kFlags | (ifMissing == IfMissing::kCreate ? O_CREAT : 0));
   if (!file.Valid()) return file;
   struct stat info;
   if (::fstat(file.Get(), &info) != 0) return CloseKeepingErrno(file);

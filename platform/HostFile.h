@@ -60,11 +60,15 @@ HostFile OpenHostFile(const std::string& hostPath, int flags, mode_t mode = 0666
 // Opens a file to be read from its start.
 HostFile OpenForReading(const std::string& hostPath);
 
-// Opens a temporary file for writing at the start of the emptied file (see above). With `create`
-// a missing file is made (mode 0666 less the umask); without it, it is an error (ENOENT). A
-// symbolic link is refused (ELOOP); files other than regular files (devices) are opened as they
-// are.
-HostFile OpenEmptiedForWriting(const std::string& hostPath, bool create);
+// What opening a file for writing does when there is none.
+enum class IfMissing {
+  kFail,    // an error (ENOENT)
+  kCreate,  // a file is made (mode 0666 less the umask)
+};
+
+// Opens a temporary file for writing at the start of the emptied file (see above). A symbolic
+// link is refused (ELOOP); files other than regular files (devices) are opened as they are.
+HostFile OpenEmptiedForWriting(const std::string& hostPath, IfMissing ifMissing);
 
 // Makes a new file beside `hostPath` named "hostPath.~XXXXXX" (the X replaced) and opens it for
 // writing; `*name` receives its name. Never an existing file or a link: the name is new.

@@ -24,7 +24,7 @@ constexpr size_t kCopyBlock = 256 * 1024;
 
 int OpenLzFile(const std::string& hostPath, uint32_t style) {
   if (style == kOfCreate) {
-    HostFile file = OpenEmptiedForWriting(hostPath, true);
+    HostFile file = OpenEmptiedForWriting(hostPath, platform::IfMissing::kCreate);
     // A missing folder on the way is "path not found" on the original platform.
     if (!file.Valid()) SetLastError(errno == ENOENT ? kErrorPathNotFound : ErrorFromErrno(errno));
     return file.Release();

@@ -32,8 +32,8 @@ std::string Pattern(size_t size) {
 // --- opening a temporary file from empty ---
 
 // Writes `text` through a descriptor from OpenEmptiedForWriting; false when it did not open.
-bool WriteEmptied(const std::string& path, bool create, const std::string& text) {
-  const platform::HostFile file = platform::OpenEmptiedForWriting(path, create);
+bool WriteEmptied(const std::string& path, platform::IfMissing ifMissing, const std::string& text) {
+  const platform::HostFile file = platform::OpenEmptiedForWriting(path, ifMissing);
   return file.Valid() && platform::WriteAll(file.Get(), text.data(), text.size());
 }
 
@@ -41,24 +41,24 @@ TEST(EmptiedFile, WritesStartOnAnEmptyFile) {
   TempRoot root;
   const std::string path = root.File("TEMP/file");
   WriteFile(path, "an older and longer content");
-  ASSERT_TRUE(WriteEmptied(path, false, "new"));
+  ASSERT_TRUE(WriteEmptied(path, platform::IfMissing::kFail, "new"));
   EXPECT_EQ(ReadFile(path), "new");
   WriteFile(path, "");
-  ASSERT_TRUE(WriteEmptied(path, false, "again"));
+  ASSERT_TRUE(WriteEmptied(path, platform::IfMissing::kFail, "again"));
   EXPECT_EQ(ReadFile(path), "again");
 }
 
 TEST(EmptiedFile, AMissingFileIsMadeOnlyWhenAskedFor) {
   TempRoot root;
   const std::string path = root.File("missing");
-  EXPECT_FALSE(WriteEmptied(path, false, "x"));
+  EXPECT_FALSE(WriteEmptied(path, platform::IfMissing::kFail, "x"));
   EXPECT_EQ(errno, ENOENT);
-  ASSERT_TRUE(WriteEmptied(path, true, "made"));
+  ASSERT_TRUE(WriteEmptied(path, platform::IfMissing::kCreate, "made"));
   EXPECT_EQ(ReadFile(path), "made");
 }
 
 TEST(EmptiedFile, ADeviceIsOpenedAsItIs) {
-  EXPECT_TRUE(platform::OpenEmptiedForWriting("/dev/null", false).Valid());
+  EXPECT_TRUE(platform::OpenEmptiedForWriting("/dev/null", platform::IfMissing::kFail).Valid());
 }
 
 // A link planted where the temporary file lies is refused and what it names is left alone, for a
@@ -71,8 +71,8 @@ TEST(EmptiedFile, ASymbolicLinkIsNeverWrittenThrough) {
     const std::string link = root.File("dwn1.TMP");
     ::unlink(link.c_str());
     ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
-    for (const bool create : {false, true}) {
-      EXPECT_FALSE(WriteEmptied(link, create, "job bytes")) << target;
+    for (const auto ifMissing : {platform::IfMissing::kFail, platform::IfMissing::kCreate}) {
+      EXPECT_FALSE(WriteEmptied(link, ifMissing, "job bytes")) << target;
       EXPECT_EQ(errno, ELOOP) << target;
     }
   }
@@ -197,8 +197,9 @@ TEST(HostFile, NoDescriptorReachesAProgramTheProcessStarts) {
   std::vector<platform::HostFile> files;
   files.push_back(platform::OpenForReading(root.File("present")));
   files.push_back(platform::OpenHostFile(root.File("made"), O_WRONLY | O_CREAT));
-  files.push_back(platform::OpenEmptiedForWriting(root.File("present"), false));
-  files.push_back(platform::OpenEmptiedForWriting(root.File("new"), true));
+  files.push_back(
+      platform::OpenEmptiedForWriting(root.File("present"), platform::IfMissing::kFail));
+  files.push_back(platform::OpenEmptiedForWriting(root.File("new"), platform::IfMissing::kCreate));
   files.push_back(platform::CreateFileBeside(root.File("present"), &beside));
   for (const platform::HostFile& file : files) {
     ASSERT_TRUE(file.Valid());

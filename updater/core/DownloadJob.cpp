@@ -86,7 +86,7 @@ JobFileResult WriteDownloadJob(const std::string& jobFileName, const std::string
   *size = 0;
   if (jobFileName.empty()) return JobFileResult::kFailed;
   const platform::HostFile job =
-      platform::OpenEmptiedForWriting(platform::HostPath(jobFileName), false);
+      platform::OpenEmptiedForWriting(platform::HostPath(jobFileName), platform::IfMissing::kFail);
   if (!job.Valid()) return JobFileResult::kNotWritten;
   const JobFileResult result =
       WriteDownloadJobTo(job.Get(), dataFileName, skipDescriptor, wrap, initializeMemory);
