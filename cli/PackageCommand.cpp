@@ -62,7 +62,7 @@ JsonValue ListJson(const TStringList& list) {
 std::string ListText(const TStringList& list) {
   std::string text;
   for (int i = 0; i < list.Count(); ++i) {
-    text += (i == 0 ? "" : ", ") + TerminalText(list.Strings(i), true);
+    text += (i == 0 ? "" : ", ") + TerminalText(list.Strings(i), kOneLine);
   }
   return text;
 }
@@ -102,9 +102,9 @@ int RunShow(const Invocation& invocation) {
   }
   out.Line("file:            " + TerminalHostText(document->FileName));
   out.Line("status:          " + std::to_string(document->Status) +
-           (firmware ? " (firmware package)" : " " + TerminalText(message, true)));
-  out.Line("description:     " + TerminalText(document->Description, true));
-  out.Line("version:         " + TerminalText(document->Version, true));
+           (firmware ? " (firmware package)" : " " + TerminalText(message, kOneLine)));
+  out.Line("description:     " + TerminalText(document->Description, kOneLine));
+  out.Line("version:         " + TerminalText(document->Version, kOneLine));
   out.Line(std::string("download command: ") +
            (firmware && document->EnableCommand != 0 ? "allowed" : "not allowed"));
   out.Line("target drivers:  " + ListText(document->TargetDrivers));

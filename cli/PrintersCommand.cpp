@@ -89,7 +89,8 @@ JsonValue RowJson(TfrmMain& window, const TListItem& row, const std::string& def
 void PrintRow(const Output& out, TfrmMain& window, const TListItem& row,
               const std::string& defaultPrinter) {
   const auto yesNo = [](bool value) { return value ? "yes" : "no"; };
-  out.Line(TerminalText(row.Caption, true) + (row.Caption == defaultPrinter ? "  (default)" : ""));
+  out.Line(TerminalText(row.Caption, kOneLine) +
+           (row.Caption == defaultPrinter ? "  (default)" : ""));
   const TPrinterFacts& facts = row.Facts;
   const platform::QueueState state = StateOf(row);
   if (!state.server.empty()) {
@@ -102,11 +103,11 @@ void PrintRow(const Output& out, TfrmMain& window, const TListItem& row,
   if (!state.reasons.empty())
     stateLine += " (" + TerminalHostText(JoinedReasons(state.reasons)) + ")";
   out.Line("  state:         " + stateLine);
-  out.Line("  driver:        " + TerminalText(facts.Driver, true));
-  out.Line("  port:          " + TerminalText(facts.Port, true) + " (" +
+  out.Line("  driver:        " + TerminalText(facts.Driver, kOneLine));
+  out.Line("  port:          " + TerminalText(facts.Port, kOneLine) + " (" +
            PortKindName(window.PortKind(row)) + ")");
-  out.Line("  location:      " + TerminalText(facts.Location, true));
-  out.Line("  comment:       " + TerminalText(facts.Comment, true));
+  out.Line("  location:      " + TerminalText(facts.Location, kOneLine));
+  out.Line("  comment:       " + TerminalText(facts.Comment, kOneLine));
   out.Line(std::string("  known driver:  ") + yesNo(facts.KnownDriver) +
            ", takes the command: " + yesNo(facts.TakesCommand));
   std::string dimmed = yesNo(row.Cut);
@@ -117,7 +118,7 @@ void PrintRow(const Output& out, TfrmMain& window, const TListItem& row,
   }
   out.Line("  dimmed:        " + dimmed);
   if (const std::optional<TDownloadWarning> warning = window.DownloadWarning(row)) {
-    out.Line("  warning:       " + TerminalText(warning->Text, true));
+    out.Line("  warning:       " + TerminalText(warning->Text, kOneLine));
   }
 }
 

@@ -15,7 +15,7 @@ namespace {
 
 constexpr uint32_t kDeviceEntrySize = 1024;
 
-std::string Quoted(const std::string& cp932) { return "'" + TerminalText(cp932, true) + "'"; }
+std::string Quoted(const std::string& cp932) { return "'" + TerminalText(cp932, kOneLine) + "'"; }
 std::string QuotedHost(const std::string& host) { return "'" + TerminalHostText(host) + "'"; }
 std::string ErrorNumber(uint32_t error) { return "error " + std::to_string(error); }
 

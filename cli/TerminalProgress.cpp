@@ -122,7 +122,8 @@ void ProgressBoard::Changed(PrinterProgress& line, bool phase) {
 
 // "QZ: phase [####......]  42%  3.4 MB  1.9 MB/s"; plain lines go without the bar.
 std::string ProgressBoard::Text(const PrinterProgress& line, bool withBar) const {
-  std::string text = TerminalText(line.Label(), true) + ": " + TerminalText(line.Action(), true);
+  std::string text =
+      TerminalText(line.Label(), kOneLine) + ": " + TerminalText(line.Action(), kOneLine);
   const int percent = line.Percent();
   char number[8];
   if (withBar) {

@@ -85,8 +85,8 @@ std::string Escaped(unsigned char c) {
   return text;
 }
 
-// UTF-8 with every control character escaped (a line feed kept unless `oneLine`).
-void AppendShown(std::string_view utf8, bool oneLine, std::string* out) {
+// UTF-8 with every control character escaped (a line feed kept for kLineBreaks).
+void AppendShown(std::string_view utf8, LineFeeds lineFeeds, std::string* out) {
   for (size_t i = 0; i < utf8.size(); ++i) {
     const auto c = static_cast<unsigned char>(utf8[i]);
     const bool c1 = c == 0xC2 && i + 1 < utf8.size() &&
@@ -94,7 +94,7 @@ void AppendShown(std::string_view utf8, bool oneLine, std::string* out) {
                     static_cast<unsigned char>(utf8[i + 1]) <= 0x9F;
     if (c1) {
       *out += Escaped(static_cast<unsigned char>(utf8[++i]));
-    } else if ((c < 0x20 && (c != '\n' || oneLine)) || c == 0x7F) {
+    } else if ((c < 0x20 && (c != '\n' || lineFeeds == kOneLine)) || c == 0x7F) {
       *out += Escaped(c);
     } else {
       out->push_back(static_cast<char>(c));
@@ -139,7 +139,7 @@ size_t Cp932CharacterLength(std::string_view bytes) {
 // character the locale's encoding lacks is shown as "\xNN" escapes of its own bytes, so a name
 // stays readable and distinct where a question mark would hide it.
 template <typename Length, typename ToUtf8>
-std::string Shown(std::string_view bytes, bool oneLine, Length length, ToUtf8 toUtf8) {
+std::string Shown(std::string_view bytes, LineFeeds lineFeeds, Length length, ToUtf8 toUtf8) {
   const bool utf8Locale = LocaleIsUtf8();
   Converter toLocale(LocaleCodeset().c_str(), kUtf8);
   std::string out;
@@ -152,7 +152,7 @@ std::string Shown(std::string_view bytes, bool oneLine, Length length, ToUtf8 to
       continue;
     }
     std::string shown;
-    AppendShown(utf8, oneLine, &shown);
+    AppendShown(utf8, lineFeeds, &shown);
     size_t consumed = 0;
     if (utf8Locale) {
       out += shown;
@@ -193,9 +193,9 @@ void ForEachUtf8Piece(std::string_view bytes, const std::function<void(std::stri
   if (i > start) text(bytes.substr(start, i - start));
 }
 
-std::string TerminalText(std::string_view cp932, bool oneLine) {
+std::string TerminalText(std::string_view cp932, LineFeeds lineFeeds) {
   Converter toUtf8(kUtf8, kCp932);
-  return Shown(cp932, oneLine, Cp932CharacterLength,
+  return Shown(cp932, lineFeeds, Cp932CharacterLength,
                [&toUtf8](std::string_view character, std::string* utf8) {
                  size_t consumed = 0;
                  return toUtf8.Valid() && toUtf8.Run(character, utf8, &consumed);
@@ -207,7 +207,7 @@ std::string TerminalHostText(std::string_view bytes) {
     const size_t sequence = Utf8SequenceLength(rest);
     return sequence > 0 ? sequence : 1;
   };
-  return Shown(bytes, true, length, [](std::string_view character, std::string* utf8) {
+  return Shown(bytes, kOneLine, length, [](std::string_view character, std::string* utf8) {
     if (Utf8SequenceLength(character) != character.size()) return false;
     *utf8 = character;
     return true;

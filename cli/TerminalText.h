@@ -27,9 +27,15 @@ void ForEachCp932Piece(std::string_view cp932, const std::function<void(std::str
 void ForEachUtf8Piece(std::string_view bytes, const std::function<void(std::string_view)>& text,
                       const std::function<void(unsigned char)>& byte);
 
-// Code page 932 text for the terminal, in the locale's encoding. A line feed stays a line feed
-// unless `oneLine`; a character the locale cannot show becomes "\xNN" escapes of its bytes.
-std::string TerminalText(std::string_view cp932, bool oneLine = false);
+// What becomes of a line feed in a text for the terminal.
+enum LineFeeds {
+  kLineBreaks,  // it stays a line feed (a message of several lines)
+  kOneLine,     // it is escaped as every control character is (a name, a field's value)
+};
+
+// Code page 932 text for the terminal, in the locale's encoding; a character the locale cannot
+// show becomes "\xNN" escapes of its bytes.
+std::string TerminalText(std::string_view cp932, LineFeeds lineFeeds = kLineBreaks);
 // Host bytes (a path) for the terminal: invalid bytes and controls escaped.
 std::string TerminalHostText(std::string_view bytes);
 

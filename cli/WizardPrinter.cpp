@@ -34,7 +34,7 @@ const platform::PrinterInfo2* FindPrinter(const std::vector<platform::PrinterInf
   return found == printers.end() ? nullptr : &*found;
 }
 
-std::string Quoted(const std::string& cp932) { return "'" + TerminalText(cp932, true) + "'"; }
+std::string Quoted(const std::string& cp932) { return "'" + TerminalText(cp932, kOneLine) + "'"; }
 
 }  // namespace
 
