@@ -10,6 +10,7 @@
 #include "cli/OptionParsing.h"
 #include "cli/QueueNames.h"
 #include "cli/TerminalText.h"
+#include "cli/UsageError.h"
 #include "platform/spooler/CupsConnection.h"
 #include "platform/spooler/SpoolerSelection.h"
 
@@ -70,12 +71,6 @@ std::string CommandHelp(const Command& command) {
   }
   line("-h, --help", "show this help and exit");
   return help;
-}
-
-int UsageError(const std::string& where, const std::string& reason) {
-  std::fprintf(stderr, "qzutil%s: %s\nTry 'qzutil%s --help'.\n", where.c_str(), reason.c_str(),
-               where.c_str());
-  return kExitUsage;
 }
 
 // The command whose name the arguments begin with (the longest such name); `*used` words.
@@ -155,7 +150,7 @@ bool TakeGlobalOptions(std::vector<std::string>* arguments, int* status) {
 }
 
 int RunCommand(const Command& command, const std::vector<std::string>& arguments) {
-  const std::string where = std::string(" ") + command.name;
+  const char* const where = command.name;
   ParsedOptions parsed = ParseOptions(command, arguments);
   if (parsed.help) {
     std::fputs(CommandHelp(command).c_str(), stdout);
@@ -229,7 +224,7 @@ int RunQzutil(std::vector<std::string> arguments) {
       std::fputs(GroupHelp(arguments[0]).c_str(), stdout);
       return kExitSuccess;
     }
-    if (!second.empty()) return UsageError(" " + arguments[0], "expected one of: " + second);
+    if (!second.empty()) return UsageError(arguments[0], "expected one of: " + second);
     return UsageError("", "unknown subcommand '" + TerminalHostText(arguments[0]) + "'");
   }
   return RunCommand(*command, std::vector<std::string>(arguments.begin() + static_cast<long>(used),

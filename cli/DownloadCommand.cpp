@@ -24,9 +24,10 @@
 // sends the data without the download command, as the window's switch /NC does. A queue name
 // is read from the locale's encoding exactly (a name that does not convert names no queue) and
 // matched as given, else without regard to case when only one queue matches, else as the spooler
-// finds it (a CUPS queue by its own name, QueueNames.h). Two downloads that end in one second get log entries a second apart (WriteLogs). qzutil looks at a job as soon
-// as it is sent and then four times a second (DownloadRunner), so that one that has already left
-// the queue needs no one-second wait (the window keeps its rhythm).
+// finds it (a CUPS queue by its own name, QueueNames.h). Two downloads that end in one second get
+// log entries a second apart (WriteLogs). qzutil looks at a job as soon as it is sent and then four
+// times a second (DownloadRunner), so that one that has already left the queue needs no one-second
+// wait (the window keeps its rhythm).
 //
 // A queue that is stopped or rejects jobs is refused before anything is sent, with the
 // scheduler's message and reasons (exit status 18); a download whose job ended without being
@@ -53,6 +54,7 @@
 #include "cli/TerminalDispatcher.h"
 #include "cli/TerminalProgress.h"
 #include "cli/TerminalText.h"
+#include "cli/UsageError.h"
 #include "platform/CodePage.h"
 #include "platform/HostFile.h"
 #include "updater/core/DownloadCommand.h"
@@ -160,7 +162,7 @@ JsonValue PiecesJson(const JobPieces& pieces, const std::string& target) {
 
 void PrintPieces(const Output& out, const JobPieces& pieces, const std::string& target) {
   const auto shown = [&pieces](const std::string& bytes) {
-    return pieces.wrapped ? TerminalText(bytes, true) : std::string("none (bare data)");
+    return pieces.wrapped ? TerminalText(bytes, kOneLine) : std::string("none (bare data)");
   };
   out.Line("  dry run:         " + std::to_string(pieces.size) + " bytes written to " +
            TerminalHostText(target));
@@ -233,11 +235,11 @@ struct Result {
   std::string instructions;        // code page 932: the restart instructions
   bool wrapped = false;
   bool initializeMemory = false;
-  uint32_t jobId = 0;                   // the spooler's job, 0 when none
-  uint64_t bytesSent = 0;               // handed to the spooler
-  std::optional<int64_t> milliseconds;  // how long its download took, when it ran
-  std::string dryRunTarget;             // host path of a dry run's file
-  std::optional<JobPieces> job;         // a dry run's job
+  uint32_t jobId = 0;                        // the spooler's job, 0 when none
+  uint64_t bytesSent = 0;                    // handed to the spooler
+  std::optional<int64_t> milliseconds;       // how long its download took, when it ran
+  std::string dryRunTarget;                  // host path of a dry run's file
+  std::optional<JobPieces> job;              // a dry run's job
   std::vector<std::string> jobStateReasons;  // of a job that ended without being printed
 };
 
@@ -382,7 +384,7 @@ std::optional<TListItem> Download::Check(const std::string& argument, Result& re
     if (const std::optional<TDownloadWarning> warning = window.DownloadWarning(item)) {
       result.exit = kExitWarningRefused;
       result.message = warning->Text;
-      out_.Error(TerminalText(result.queue, true) + ": " + TerminalText(result.message) +
+      out_.Error(TerminalText(result.queue, kOneLine) + ": " + TerminalText(result.message) +
                  "\n(refused: give --force or --allow-unfit-printer to download all the same)");
       return std::nullopt;
     }
@@ -391,8 +393,8 @@ std::optional<TListItem> Download::Check(const std::string& argument, Result& re
     if (const std::optional<std::string> why = QueueNotReady(item.Caption)) {
       result.exit = kExitQueueNotReady;
       result.message = platform::HostToCp932(*why);
-      out_.Error(TerminalText(result.queue, true) + ": " + TerminalText(result.message, true) +
-                 "; nothing was sent");
+      out_.Error(TerminalText(result.queue, kOneLine) + ": " +
+                 TerminalText(result.message, kOneLine) + "; nothing was sent");
       return std::nullopt;
     }
   }
@@ -501,7 +503,7 @@ void Download::Finish(Result& result, const PrinterDownload& download) {
     result.exit = kExitWarningRefused;
     result.message = outcome.Text(TDownloadMessage::Warning);
     board_.Erase();
-    out_.Error(TerminalText(result.queue, true) + ": " + TerminalText(result.message) +
+    out_.Error(TerminalText(result.queue, kOneLine) + ": " + TerminalText(result.message) +
                "\n(refused: give --force or --allow-unfit-printer to download all the same)");
     return;
   }
@@ -510,7 +512,7 @@ void Download::Finish(Result& result, const PrinterDownload& download) {
     result.exit = kExitOtherStatus;
     result.message = outcome.Messages.empty() ? std::string() : outcome.Messages.back().Text;
     board_.Erase();
-    out_.Error(TerminalText(result.queue, true) + ": " + TerminalText(result.message));
+    out_.Error(TerminalText(result.queue, kOneLine) + ": " + TerminalText(result.message));
     return;
   }
   if (dryRun_) {
@@ -638,10 +640,10 @@ JsonValue Download::PackageJson(const std::string& package, int packageExit) {
 void Download::ReportText(const Result& result, bool named) {
   if (!result.status) return;  // said on standard error already
   if (result.job) {
-    if (named) out_.Line(TerminalText(result.queue, true) + ":");
+    if (named) out_.Line(TerminalText(result.queue, kOneLine) + ":");
     return PrintPieces(out_, *result.job, dryRunOut_ == "-" ? "-" : result.dryRunTarget);
   }
-  const std::string name = dryRun_ ? std::string() : TerminalText(result.queue, true) + ": ";
+  const std::string name = dryRun_ ? std::string() : TerminalText(result.queue, kOneLine) + ": ";
   out_.Line(name + "status " + std::to_string(*result.status) + ": " +
             TerminalText(result.message));
   if (!result.jobStateReasons.empty()) {
@@ -657,7 +659,7 @@ void Download::ReportTable(const std::vector<Result>& results) {
   size_t width = std::string("PRINTER").size();
   for (const Result& result : results) {
     names.push_back(result.queue.empty() ? TerminalHostText(result.argument)
-                                         : TerminalText(result.queue, true));
+                                         : TerminalText(result.queue, kOneLine));
     width = std::max(width, Width(names.back()));
   }
   const auto row = [&](const std::string& name, const std::string& exit, const std::string& status,
@@ -676,7 +678,7 @@ void Download::ReportTable(const std::vector<Result>& results) {
       std::snprintf(seconds, sizeof seconds, "%.1f",
                     static_cast<double>(*result.milliseconds) / 1000);
     }
-    std::string message = TerminalText(result.message, true);
+    std::string message = TerminalText(result.message, kOneLine);
     if (result.job) message = "dry run: " + TerminalHostText(result.dryRunTarget);
     row(names[i], std::to_string(result.exit), result.status ? std::to_string(*result.status) : "-",
         result.jobId != 0 ? std::to_string(result.jobId) : "-", std::to_string(result.bytesSent),
@@ -741,10 +743,7 @@ size_t JobsOption(const std::string& text) {
 }
 
 int RunDownload(const Invocation& invocation) {
-  const auto usage = [](const char* text) {
-    std::fprintf(stderr, "qzutil download: %s\nTry 'qzutil download --help'.\n", text);
-    return kExitUsage;
-  };
+  const auto usage = [](const char* text) { return UsageError("download", text); };
   if (!invocation.Has("printer") && !invocation.Has("all")) {
     return usage("give the queue with --printer QUEUE, or --all");
   }

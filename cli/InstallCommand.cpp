@@ -16,6 +16,7 @@
 #include "cli/QueuePlacement.h"
 #include "cli/SetupLibrary.h"
 #include "cli/TerminalText.h"
+#include "cli/UsageError.h"
 #include "platform/CodePage.h"
 #include "platform/Profile.h"
 #include "platform/SystemRoot.h"
@@ -100,12 +101,12 @@ void PrintResult(const Output& out, const std::string& library, int32_t result,
            (result != 0 ? " (OS code " + OsCodeText(result) + ", complete)" : " (incomplete)"));
   out.Line(std::string(kInstallLog) + " [" + kLogSection + "]:");
   for (const LogEntry& entry : log) {
-    out.Line("  " + TerminalText(entry.key, true) + "=" + TerminalText(entry.value, true));
+    out.Line("  " + TerminalText(entry.key, kOneLine) + "=" + TerminalText(entry.value, kOneLine));
   }
   if (queue) {
-    out.Line("queue:    " + TerminalText(queue->printerName, true) + " (driver " +
-             TerminalText(queue->driverName, true) + ", port " +
-             TerminalText(queue->portName, true) + ")" +
+    out.Line("queue:    " + TerminalText(queue->printerName, kOneLine) + " (driver " +
+             TerminalText(queue->driverName, kOneLine) + ", port " +
+             TerminalText(queue->portName, kOneLine) + ")" +
              (isDefault ? ", the default printer" : ", not the default printer"));
   }
 }
@@ -126,9 +127,8 @@ void ExplainMissingSetupIni(const Output& out) {
             " (its write-sample-setup.sh ROOT writes it into the system root ROOT)");
 }
 
-// The placement the options ask for; false after saying why it cannot be had.
+// The placement the options ask for; false after the usage error that says why it cannot be had.
 bool ReadPlacement(const Invocation& invocation, QueuePlacementRequest* request) {
-  const Output& out = invocation.Out();
   const struct {
     const char* option;
     std::string QueuePlacementRequest::*value;
@@ -138,15 +138,15 @@ bool ReadPlacement(const Invocation& invocation, QueuePlacementRequest* request)
     if (!invocation.Has(text.option)) continue;
     const std::optional<std::string> value = LocaleToHost(invocation.Value(text.option));
     if (!value || value->empty()) {
-      out.Error(std::string("--") + text.option +
-                (value ? " is empty" : " is not in the locale's encoding"));
+      UsageError("install", std::string("--") + text.option +
+                                (value ? " is empty" : " is not in the locale's encoding"));
       return false;
     }
     request->*text.value = *value;
   }
   request->keepDefault = invocation.Has("no-default");
   if (const std::string reason = CheckQueuePlacement(*request); !reason.empty()) {
-    out.Error(reason);
+    UsageError("install", reason);
     return false;
   }
   return true;

@@ -11,12 +11,6 @@
 
 namespace cli {
 
-int UsageError(const char* command, const std::string& reason) {
-  std::fprintf(stderr, "qzutil %s: %s\nTry 'qzutil %s --help'.\n", command, reason.c_str(),
-               command);
-  return kExitUsage;
-}
-
 int MissingOption(const char* command, const char* option) {
   return UsageError(command, std::string("the option '--") + option + "' is needed");
 }
@@ -74,15 +68,16 @@ JsonValue JobJson(const WizardJob& job, const JobOutcome& outcome) {
 
 void PrintPrinterAndJob(const Output& out, const WizardPrinter& printer, const WizardJob& job,
                         const JobOutcome& outcome) {
-  out.Line("printer:  " + TerminalText(printer.queue, true) + " (driver " +
-           TerminalText(printer.driver, true) + ", port " + TerminalText(printer.port, true) + ")" +
+  out.Line("printer:  " + TerminalText(printer.queue, kOneLine) + " (driver " +
+           TerminalText(printer.driver, kOneLine) + ", port " +
+           TerminalText(printer.port, kOneLine) + ")" +
            (printer.offeredOnlyWithForce ? ", forced" : ""));
   out.Line(std::string("variant:  ") + VariantName(printer.modelSelector) + " (model selector " +
            std::to_string(printer.modelSelector) + ")");
   out.Line(std::string(job.kind) + " job: " + std::to_string(job.bytes.size()) +
            " bytes, SHA-256 " + Sha256Hex(job.bytes));
   if (outcome.sent) {
-    out.Line("sent to " + TerminalText(printer.queue, true));
+    out.Line("sent to " + TerminalText(printer.queue, kOneLine));
   } else if (!outcome.dryRun.empty()) {
     out.Line("written to " + TerminalHostText(outcome.dryRun) + " (not sent)");
   }

@@ -7,12 +7,11 @@
 #include <string>
 
 #include "cli/Command.h"
+#include "cli/UsageError.h"
 #include "cli/WizardPrinter.h"
 
 namespace cli {
 
-// "qzutil COMMAND: REASON" and the hint to --help on standard error; the usage status.
-int UsageError(const char* command, const std::string& reason);
 // The usage error of a missing option.
 int MissingOption(const char* command, const char* option);
 

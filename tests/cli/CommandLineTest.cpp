@@ -119,6 +119,8 @@ TEST_F(CommandLineTest, UsageErrorsExitWithTwoAndSayWhyOnStandardError) {
       {{"download", "a.qzf", "--all", "--jobs", "2x"}, "--jobs takes a whole number"},
       {{"--server"}, "--server needs HOST[:PORT]"},
       {{"--server=", "printers"}, "--server needs HOST[:PORT]"},
+      {{"install", "--queue", ""}, "--queue is empty"},
+      {{"install", "--device-uri", "nowhere"}, "is not one"},
   };
   for (const UsageCase& c : cases) {
     const auto result = RunQzutil(c.arguments);
@@ -127,6 +129,14 @@ TEST_F(CommandLineTest, UsageErrorsExitWithTwoAndSayWhyOnStandardError) {
     EXPECT_EQ(result.exitStatus, kExitUsage) << shown;
     EXPECT_NE(result.err.find(c.complaint), std::string::npos) << shown << "\n" << result.err;
     EXPECT_EQ(result.out, "") << shown;
+    if (c.arguments.empty()) continue;  // the program's help
+    // "qzutil[ SUBCOMMAND]: REASON", then the hint to the help of the same command.
+    const std::string command = result.err.substr(0, result.err.find(": "));
+    EXPECT_EQ(command.rfind("qzutil", 0), 0u) << shown << "\n" << result.err;
+    const std::string hint = "Try '" + command + " --help'.\n";
+    EXPECT_TRUE(result.err.size() >= hint.size() &&
+                result.err.compare(result.err.size() - hint.size(), hint.size(), hint) == 0)
+        << shown << "\n" << result.err;
   }
 }
 
