@@ -476,6 +476,20 @@ void Download::RunAll(std::vector<Result>& results, std::vector<PrinterDownload>
       Event(std::move(event));
     };
   }
+  events.queueChanged = [&](const PrinterDownload& download, const std::string& why) {
+    board_.Erase();
+    out_.Note(TerminalText(download.row.Caption, kOneLine) + ": " +
+              (why.empty() ? std::string("the queue goes on")
+                           : TerminalHostText(why) +
+                                 "; the job waits in it until the queue is enabled again "
+                                 "(cupsenable), or Ctrl-C aborts the download"));
+    if (jsonLines_) {
+      Event(named(download)
+                .Set("event", JsonValue::Cp932("queue"))
+                .Set("stopped", JsonValue::Bool(!why.empty()))
+                .Set("reason", JsonValue::Host(why)));
+    }
+  };
   events.ended = [&](const PrinterDownload& download) {
     const size_t at = static_cast<size_t>(&download - batch.data());
     Finish(results[indexes[at]], download);

@@ -6,6 +6,7 @@
 
 #include "cli/DownloadAnswers.h"
 #include "cli/Interrupt.h"
+#include "cli/QueueNames.h"
 #include "updater/core/ProgressDialog.h"
 
 using namespace updater;
@@ -16,6 +17,8 @@ constexpr std::chrono::milliseconds kLookAgain(50);
 // Chosen here: a job is looked at as soon as it is sent and then four times a second, so that a
 // download ends soon after its printer has the job; the window looks once a second.
 constexpr uint32_t kFollowPauseMilliseconds = 250;
+// How often the queue of a followed job is looked at.
+constexpr std::chrono::seconds kQueueLookPause(2);
 }  // namespace
 
 struct DownloadRunner::Running {
@@ -32,6 +35,9 @@ struct DownloadRunner::Running {
   // The session's thread; `ended` is set as its last act.
   std::thread thread;
   std::atomic<bool> ended{false};
+  // The queue watch of a followed job (main thread).
+  std::chrono::steady_clock::time_point queueLooked;
+  bool queueStopped = false;
 };
 
 DownloadRunner::DownloadRunner(const TfrmMain& window, TerminalDispatcher& dispatcher,
@@ -53,6 +59,7 @@ void DownloadRunner::Run(std::vector<PrinterDownload>& printers) {
       Begin(*running.back());
     }
     dispatcher_.Serve(kLookAgain);
+    WatchQueues(running);
     for (auto it = running.begin(); it != running.end();) {
       Running& done = **it;
       if (!done.ended.load()) {
@@ -67,6 +74,24 @@ void DownloadRunner::Run(std::vector<PrinterDownload>& printers) {
       it = running.erase(it);
     }
     if (aborting_) next = printers.size();  // the rest never begin
+  }
+}
+
+void DownloadRunner::WatchQueues(std::vector<std::unique_ptr<Running>>& running) {
+  if (!events_.queueChanged || aborting_) return;
+  const auto now = std::chrono::steady_clock::now();
+  for (const auto& each : running) {
+    if (!each->progress || each->progress->CurrentPhase() != PrinterProgress::kFollowing ||
+        now - each->queueLooked < kQueueLookPause) {
+      continue;
+    }
+    each->queueLooked = now;
+    const std::optional<platform::QueueState> state = CurrentQueueState(each->printer.row.Caption);
+    const bool stopped = state && state->state == platform::QueueState::Kind::kStopped;
+    if (stopped == each->queueStopped) continue;
+    each->queueStopped = stopped;
+    events_.queueChanged(each->printer,
+                         stopped ? QueueNotReady(each->printer.row.Caption).value_or("") : "");
   }
 }
 

@@ -5,6 +5,10 @@
 // Ctrl-C into the abort button of every running download: each worker then aborts its job as
 // the dialog's button makes it do, removes its job file, and no further download begins.
 //
+// While a job is followed, its queue is looked at every few seconds: a queue that stops (an
+// administrator's cupsdisable, or a printer that failed) keeps the job waiting in it without
+// end, which is said once, with the scheduler's reason, and again when the queue goes on.
+//
 // Threads that carry sessions and workers never take SIGINT or SIGTERM (they are started with
 // the signals held back), so the signal reaches the main thread and never breaks off a write.
 #pragma once
@@ -46,6 +50,9 @@ struct DownloadEvents {
   std::function<void(const PrinterDownload&)> began;
   std::function<void(const PrinterDownload&, const PrinterProgress&, bool phase)> progressed;
   std::function<void(const PrinterDownload&)> ended;
+  // The queue of a followed job has stopped (`why`: QueueNotReady's words), or goes on again
+  // (`why` empty); the job waits in it meanwhile.
+  std::function<void(const PrinterDownload&, const std::string& why)> queueChanged;
 };
 
 class DownloadRunner {
@@ -64,6 +71,7 @@ class DownloadRunner {
   void Begin(Running& running);
   void ShowDownload(Running& running, updater::TDownloadHost& download);
   void AbortAll(std::vector<std::unique_ptr<Running>>& running);
+  void WatchQueues(std::vector<std::unique_ptr<Running>>& running);
 
   const updater::TfrmMain& window_;
   TerminalDispatcher& dispatcher_;

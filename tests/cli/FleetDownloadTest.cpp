@@ -223,6 +223,38 @@ TEST_F(FleetDownloadTest, CtrlCAbortsEveryRunningDownloadAndLeavesNothingBehind)
   EXPECT_FALSE(testsupport::FileExists(root_.File("PROGRAMS/KESTRUP/DownLoad.log")));
 }
 
+// A queue stopped while its job is followed keeps the job waiting: qzutil says so once, with the
+// scheduler's reason, and again when the queue goes on; the JSON lines carry the same.
+TEST_F(FleetDownloadTest, AQueueStoppedWhileItsJobIsFollowedIsSaid) {
+  AddModelQueue(1, testsupport::SwitchedOffPrinterUri());
+  testsupport::QzutilProcess process({"download", Package(), "--json-lines", "-p", "QZ-1"});
+  ASSERT_TRUE(process.WaitForError("QZ-1: ダウンロード中", std::chrono::seconds(30)));
+  ASSERT_EQ(cups_.Scheduler().Command("cupsdisable -r maintenance QZ-1"), 0);
+  // The scheduler's reason; its message is the backend's while the job is being printed.
+  const std::string stopped = "QZ-1: the queue is stopped";
+  ASSERT_TRUE(process.WaitForError(stopped, std::chrono::seconds(10)));
+  ASSERT_EQ(cups_.Scheduler().Command("cupsenable QZ-1"), 0);
+  ASSERT_TRUE(process.WaitForError("QZ-1: the queue goes on", std::chrono::seconds(10)));
+  process.Signal(SIGINT);
+  const auto result = process.Finish();
+  EXPECT_EQ(result.exitStatus, kExitAborted) << result.err;
+  // Said once each way.
+  EXPECT_EQ(result.err.find(stopped, result.err.find(stopped) + 1), std::string::npos)
+      << result.err;
+  EXPECT_NE(result.err.find("Ctrl-C aborts the download"), std::string::npos) << result.err;
+  std::vector<json> queueEvents;
+  std::istringstream lines(result.out);
+  for (std::string line; std::getline(lines, line);) {
+    const json event = json::parse(line);
+    if (event["event"] == "queue") queueEvents.push_back(event);
+  }
+  ASSERT_EQ(queueEvents.size(), 2u) << result.out;
+  EXPECT_EQ(queueEvents[0]["stopped"], true);
+  EXPECT_NE(queueEvents[0]["reason"].get<std::string>().find("(paused)"), std::string::npos)
+      << result.out;
+  EXPECT_EQ(queueEvents[1]["stopped"], false);
+}
+
 // On a terminal each running printer has a line of its own, redrawn in place; when the downloads
 // end, the lines are gone and the outcome is what the terminal shows.
 TEST_F(FleetDownloadTest, EachRunningPrinterHasALineOnTheTerminal) {
