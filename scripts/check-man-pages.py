@@ -3,8 +3,8 @@
 
 A translated page lies beside the page it translates, named after it with the language before
 the section (cli/qzutil.ja.1 beside cli/qzutil.1). For each such pair:
-  - every option (a long name, written \\-\\-name) and every exit status (.IP N) that one page
-    documents, the other documents too;
+  - every option (a long name, written \\-\\-name, or a switch such as /NM) and every exit
+    status (.IP N) that one page documents, the other documents too;
   - both name the same program and section in .TH, and the translation declares its encoding
     on its first line, as man-db reads it;
   - the preformatted blocks (.nf to .fi: commands and examples) are the same, byte for byte.
@@ -25,6 +25,8 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 FOLDERS = ["cli", "updater", "wizard", "setuplib"]
 
 OPTION = re.compile(r"\\-\\-([a-z0-9]+(?:\\-[a-z0-9]+)*)")
+# A switch written with a slash, as kestrup takes them (/NM, /NC).
+SWITCH = re.compile(r"(?<![\w.$/])/[A-Z]{2,}(?![\w./])")
 EXIT_STATUS = re.compile(r"^\.IP (\d+)\b", re.MULTILINE)
 TITLE = re.compile(r"^\.TH (\S+) (\S+)", re.MULTILINE)
 PREFORMATTED = re.compile(r"^\.nf\n(.*?)^\.fi$", re.MULTILINE | re.DOTALL)
@@ -35,7 +37,8 @@ ENCODING = "'\\\" -*- coding: UTF-8 -*-"
 def options(text):
     """The options a page documents: those its examples use do not count."""
     prose = PREFORMATTED.sub("", text)
-    return {"--" + name.replace("\\-", "-") for name in OPTION.findall(prose)}
+    return {"--" + name.replace("\\-", "-") for name in OPTION.findall(prose)} | set(
+        SWITCH.findall(prose))
 
 
 def exit_statuses(text):

@@ -23,6 +23,7 @@ CASES = [
     ("tool.ja.1", ".BR \\-b \", \" \\-\\-bare\n", ".B \\-b\n", "tool.ja.1: option --bare"),
     ("tool.ja.1", ".TP\n.B \\-\\-dry\\-run\n", ".TP\n.B \\-\\-dry\\-run\n.TP\n.B \\-\\-json\n",
      "tool.1: option --json"),
+    ("tool.ja.1", ".TP\n.B /NM\nメッセージを省きます。\n", "", "tool.ja.1: option /NM"),
     ("tool.ja.1", ".IP 14 4\n拒否した\n", "", "tool.ja.1: exit status 14"),
     ("tool.1", ".IP 14 4\nrefused\n", ".IP 14 4\nrefused\n.IP 15 4\nno output\n",
      "tool.ja.1: exit status 15"),
