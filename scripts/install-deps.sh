@@ -10,7 +10,7 @@ packages=(
   qt6-base-dev libqt6svg6 qt6-translations-l10n libgl-dev fonts-ipafont-gothic
   cups libcups2-dev
   libssl-dev nlohmann-json3-dev
-  dpkg-dev file desktop-file-utils lintian
+  dpkg-dev file desktop-file-utils lintian man-db
   bash-completion shared-mime-info
   locales python3
 )
