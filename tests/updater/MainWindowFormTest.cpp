@@ -90,6 +90,14 @@ void DeletePrinter(const std::string& name) {
   platform::spooler().ClosePrinter(handle);
 }
 
+// Shows the window and makes it the active one, so that it takes the keys a person presses.
+void ShowActive(MainWindowForm& form) {
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  form.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&form));
+}
+
 // Chooses a menu item as a person does: a click on the menu's title, then one on the item.
 void ChooseMenuItem(MainWindowForm& form, const char* menuName, const char* itemName) {
   QMenuBar* bar = form.menuBar();
@@ -375,10 +383,7 @@ class Unit1FormTest : public QObject {
     QtHelpHost host;
     platform::ScopedServiceReplacement<THelpHost> helpInPlace(HelpHostSlot(), host);
     MainWindowForm form({});
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    form.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    ShowActive(form);
 
     QTest::keyClick(&form, Qt::Key_F1);
     std::unique_ptr<QtHelpViewer> viewer(QtHelpViewer::Instance(false));
@@ -404,10 +409,7 @@ class Unit1FormTest : public QObject {
     testsupport::ScriptedHelp help;
     platform::ScopedServiceReplacement helpInPlace(HelpHostSlot(), help);
     MainWindowForm form({});
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    form.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    ShowActive(form);
     QTest::keyClick(&form, Qt::Key_F1);
     form.findChild<QAction*>("MA_Version")->trigger();
     QCOMPARE(help.shown.size(), size_t{2});
