@@ -8,6 +8,11 @@
 // e.g. "C:\PROGRAMS\KESTRUP\KESTRUP.HLP"), which holds one HTML page per topic, named by the
 // decimal context number ("1001.html"), and the contents page "contents.html". Pages are UTF-8.
 // A context without a page of its own shows the contents page.
+//
+// The topics in English lie page for page beside them in the folder "en" of the help folder
+// ("KESTRUP.HLP/en/1001.html"), and are the ones shown when the language of the process
+// (platform/Language.h) is English. Under English a context without an English page shows its
+// Japanese page, and a context without either the English contents page.
 #pragma once
 
 #include <cstdint>
@@ -48,3 +53,5 @@ bool WinHelp(uintptr_t owner, const std::string& helpFile, uint32_t command, uin
 // "contents.html" for the contents commands, empty for HELP_QUIT and unknown commands.
 std::string HelpTopicFileName(uint32_t command, uintptr_t data);
 inline constexpr const char* kHelpContentsFileName = "contents.html";
+// The folder of the English topics inside the help folder.
+inline constexpr const char* kHelpEnglishFolderName = "en";

@@ -18,6 +18,7 @@
 #include "classlib/TApplication.h"
 #include "classlib/qt/QtApplication.h"
 #include "classlib/qt/QtText.h"
+#include "platform/Language.h"
 #include "platform/SystemRoot.h"
 
 namespace {
@@ -31,6 +32,17 @@ QString PagePath(const std::string& helpFile, const std::string& page) {
   if (page.empty()) return {};
   const QString path = FromHostPath(platform::HostPath(helpFile + "\\" + page));
   return QFileInfo(path).isFile() ? path : QString();
+}
+
+// The page in the language of the process: under English the English page, else the page
+// itself.
+QString LanguagePagePath(const std::string& helpFile, const std::string& page) {
+  if (page.empty()) return {};
+  if (platform::CurrentLanguage() == platform::Language::kEnglish) {
+    const QString english = PagePath(helpFile, std::string(kHelpEnglishFolderName) + "\\" + page);
+    if (!english.isEmpty()) return english;
+  }
+  return PagePath(helpFile, page);
 }
 
 QPointer<QtHelpViewer>& TheViewer() {
@@ -78,10 +90,11 @@ void QtHelpViewer::ShowTopic(const std::string& helpFile, uint32_t command, uint
     return;
   }
   setWindowTitle(FromCp932(Application().Title));
+  helpFile_ = helpFile;
   const QString folder = HelpFolder(helpFile);
   browser_->setSearchPaths({folder});
-  QString page = PagePath(helpFile, HelpTopicFileName(command, data));
-  if (page.isEmpty()) page = PagePath(helpFile, kHelpContentsFileName);
+  QString page = LanguagePagePath(helpFile, HelpTopicFileName(command, data));
+  if (page.isEmpty()) page = LanguagePagePath(helpFile, kHelpContentsFileName);
   if (page.isEmpty()) {
     browser_->clearHistory();
     browser_->setSource(QUrl());
@@ -105,16 +118,8 @@ QString QtHelpViewer::CurrentPage() const {
 }
 
 void QtHelpViewer::ShowContents() {
-  const QStringList paths = browser_->searchPaths();
-  if (paths.isEmpty()) return;
-  // The contents page, whatever the case of its name.
-  const QDir folder(paths.front());
-  for (const QString& name : folder.entryList(QDir::Files)) {
-    if (name.compare(QLatin1String(kHelpContentsFileName), Qt::CaseInsensitive) == 0) {
-      browser_->setSource(QUrl::fromLocalFile(folder.filePath(name)));
-      return;
-    }
-  }
+  const QString page = LanguagePagePath(helpFile_, kHelpContentsFileName);
+  if (!page.isEmpty()) browser_->setSource(QUrl::fromLocalFile(page));
 }
 
 // A window below a modal one would not take input: the help window goes with the modal window

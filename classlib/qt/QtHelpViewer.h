@@ -9,6 +9,7 @@
 //       contents.html                        the contents page
 //       <context>.html                       one topic per context number ("1001.html")
 //       anything the pages link to (pictures, further pages), by relative names
+//       en/                                  the same pages in English (classlib/Help.h)
 // Pages are UTF-8 HTML. A context without a page shows the contents page; a help folder without
 // a contents page shows a short built-in page saying that the help is missing (never an error
 // box). Links between pages work by relative names ("1002.html").
@@ -63,6 +64,7 @@ class QtHelpViewer : public QWidget {
   QPushButton* contents_;
   QPushButton* back_;
   QWidget* modal_ = nullptr;
+  std::string helpFile_;  // of the page shown
 };
 
 // The help host of the Qt programs: opens the requests in the help viewer.

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QStyle>
 #include <QWidget>
+#include <algorithm>
 
 namespace testsupport {
 
@@ -26,10 +27,18 @@ inline QStringList ClippedTexts(const QWidget& window) {
     }
     const QRect room = label->contentsRect();
     const QFontMetrics metrics(label->font());
-    const bool fits = label->wordWrap()
-                          ? label->heightForWidth(label->width()) <= label->height()
-                          : metrics.horizontalAdvance(
-                                QString(label->text()).remove(QLatin1Char('&'))) <= room.width();
+    // A label that does not wrap has as many lines as its text: each of them must fit, and
+    // together they must fit its height.
+    const auto lineFits = [&](const QString& line) {
+      return metrics.horizontalAdvance(QString(line).remove(QLatin1Char('&'))) <= room.width();
+    };
+    const QStringList lines = label->text().split(QLatin1Char('\n'));
+    const bool linesFit =
+        std::all_of(lines.begin(), lines.end(), lineFits) &&
+        (lines.size() == 1 ||
+         metrics.height() + (lines.size() - 1) * metrics.lineSpacing() <= room.height());
+    const bool fits =
+        label->wordWrap() ? label->heightForWidth(label->width()) <= label->height() : linesFit;
     if (!fits) clipped << name(label, label->text());
   }
   for (const QAbstractButton* button : window.findChildren<QAbstractButton*>()) {

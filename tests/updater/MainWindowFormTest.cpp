@@ -14,6 +14,7 @@
 #include <QSignalSpy>
 #include <QTextBrowser>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
 #include <memory>
@@ -29,6 +30,7 @@
 #include "platform/spooler/SettingsChange.h"
 #include "platform/spooler/Spooler.h"
 #include "tests/support/ClippedText.h"
+#include "tests/support/EnglishHelpTopics.h"
 #include "tests/support/ScopedLanguage.h"
 #include "tests/support/ScriptedHelp.h"
 #include "tests/support/ScriptedMessageBoxes.h"
@@ -86,6 +88,14 @@ void DeletePrinter(const std::string& name) {
   QVERIFY(platform::spooler().OpenPrinter(name, &handle, &admin));
   QVERIFY(platform::spooler().DeletePrinter(handle));
   platform::spooler().ClosePrinter(handle);
+}
+
+// Shows the window and makes it the active one, so that it takes the keys a person presses.
+void ShowActive(MainWindowForm& form) {
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  form.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&form));
 }
 
 // Chooses a menu item as a person does: a click on the menu's title, then one on the item.
@@ -337,14 +347,69 @@ class Unit1FormTest : public QObject {
     delete viewer;
   }
 
+  void everyHelpTopicHasItsEnglishPage() {
+    Application().HelpFile =
+        platform::system().GetProgramDirectory(kUpdaterProgram) + kHelpFileName;
+    QVERIFY(InstallUpdaterHelp());  // also makes the topics' resources known
+    const QStringList faults = testsupport::EnglishHelpFaults(QStringLiteral(":/help/KESTRUP.HLP"));
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+  }
+
+  // F1 on the main window and the version button, as a person uses them: the topics in the
+  // language of the process. Under English, pictures of the help window on the main window's
+  // topic and on the version topic (kestrup-help-en.png, kestrup-version-en.png).
+  void helpAndVersionInTheLanguageOfTheProcess_data() {
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("heading");
+    QTest::addColumn<QString>("version");
+    QTest::newRow("Japanese") << false << "KESTRUP.HLP/" << QString::fromUtf8("メイン画面の使い方")
+                              << QString::fromUtf8("バージョン " QZ_VERSION);
+    QTest::newRow("English") << true << "KESTRUP.HLP/en/"
+                             << "Using the main window"
+                             << "Version " QZ_VERSION;
+  }
+  void helpAndVersionInTheLanguageOfTheProcess() {
+    QFETCH(bool, english);
+    QFETCH(QString, folder);
+    QFETCH(QString, heading);
+    QFETCH(QString, version);
+    testsupport::ScopedLanguage language(english ? platform::Language::kEnglish
+                                                 : platform::Language::kJapanese);
+    Application().Title = UpdaterTitle();
+    Application().HelpFile =
+        platform::system().GetProgramDirectory(kUpdaterProgram) + kHelpFileName;
+    QVERIFY(InstallUpdaterHelp());
+    QtHelpHost host;
+    platform::ScopedServiceReplacement<THelpHost> helpInPlace(HelpHostSlot(), host);
+    MainWindowForm form({});
+    ShowActive(form);
+
+    QTest::keyClick(&form, Qt::Key_F1);
+    std::unique_ptr<QtHelpViewer> viewer(QtHelpViewer::Instance(false));
+    QVERIFY(viewer != nullptr);
+    QVERIFY(QTest::qWaitForWindowExposed(viewer.get()));
+    QVERIFY2(viewer->CurrentPage().endsWith(folder + "0.html"), qPrintable(viewer->CurrentPage()));
+    QVERIFY(viewer->Browser()->toPlainText().startsWith(heading));
+    QCOMPARE(viewer->windowTitle(), form.windowTitle());
+    if (english) {
+      const QStringList clipped = testsupport::ClippedTexts(*viewer);
+      QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral("; "))));
+      QVERIFY(viewer->grab().save(QZ_ARTIFACT_DIR "/kestrup-help-en.png"));
+    }
+
+    QTest::mouseClick(form.findChild<QToolButton*>("ToolButton4"), Qt::LeftButton);
+    QVERIFY2(viewer->CurrentPage().endsWith(folder + "1001.html"),
+             qPrintable(viewer->CurrentPage()));
+    QVERIFY(viewer->Browser()->toPlainText().contains(version));
+    if (english) QVERIFY(viewer->grab().save(QZ_ARTIFACT_DIR "/kestrup-version-en.png"));
+  }
+
   void f1OpensTheHelpOfTheMainWindow() {
     testsupport::ScriptedHelp help;
     platform::ScopedServiceReplacement helpInPlace(HelpHostSlot(), help);
     MainWindowForm form({});
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    form.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    ShowActive(form);
     QTest::keyClick(&form, Qt::Key_F1);
     form.findChild<QAction*>("MA_Version")->trigger();
     QCOMPARE(help.shown.size(), size_t{2});

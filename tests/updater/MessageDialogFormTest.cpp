@@ -66,9 +66,9 @@ class DlgMsgFormTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() {
+  void initTestCase() { QCOMPARE(QGuiApplication::primaryScreen()->geometry().width(), 1024); }
+  void init() {
     Application().Title = platform::Utf8ToCp932("ORVELLA Color Lumetra QZﾊﾞｰｼﾞｮﾝｱｯﾌﾟ");
-    QCOMPARE(QGuiApplication::primaryScreen()->geometry().width(), 1024);
   }
 
   // Under English the confirmation reads in English, with its buttons' and check box's texts
@@ -87,6 +87,32 @@ class DlgMsgFormTest : public QObject {
     box.ShowMessageBox(0, UiText("ﾊﾞｰｼﾞｮﾝｱｯﾌﾟ開始します。"), 1031, 32, true,
                        UiText("ﾌﾟﾘﾝﾀの設定ﾒﾓﾘを初期化する"));
     QCOMPARE(cancel, QStringLiteral("Cancel"));
+    QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral("; "))));
+  }
+
+  // The program's longest message under English (the one before an update that keeps the
+  // settings memory): wrapped within half the screen, every line inside the box; a picture beside
+  // the tests (message-box-wrapped-en.png).
+  void longMessageInEnglish() {
+    testsupport::ScopedLanguage english(platform::Language::kEnglish);
+    Application().Title = UpdaterTitle();
+    TDlgMsgBox box;
+    QString caption, text;
+    QStringList clipped;
+    int width = 0;
+    QTimer::singleShot(0, [&] {
+      caption = box.windowTitle();
+      text = box.Label1->text();
+      width = box.width();
+      clipped = testsupport::ClippedTexts(box);
+      box.grab().save(QStringLiteral(QZ_ARTIFACT_DIR "/message-box-wrapped-en.png"));
+      box.done(-1);
+    });
+    box.ShowMessageBox(0, *UpdaterStrings().Load(kStringKeepMemory), kStringKeepMemory, 48, false,
+                       UiText("ﾌﾟﾘﾝﾀの設定ﾒﾓﾘを初期化する"));
+    QCOMPARE(caption, QStringLiteral("ORVELLA Color Lumetra QZ Firmware Update"));
+    QVERIFY(text.startsWith(QStringLiteral("If the settings memory is not initialized")));
+    QCOMPARE(width, 512);  // wrapped at half the screen
     QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral("; "))));
   }
 

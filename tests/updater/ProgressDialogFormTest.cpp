@@ -14,10 +14,13 @@
 #include "classlib/TApplication.h"
 #include "classlib/qt/QtThreadDispatcher.h"
 #include "platform/CodePage.h"
+#include "tests/support/ClippedText.h"
 #include "tests/support/FakeSpooler.h"
 #include "tests/support/InstantSystem.h"
+#include "tests/support/ScopedLanguage.h"
 #include "tests/support/TempRoot.h"
 #include "tests/updater/WorkerGate.h"
+#include "updater/core/UpdaterStrings.h"
 
 using namespace updater;
 
@@ -95,10 +98,8 @@ class PrnviewFormTest : public QObject {
   }
 
  private slots:
-  void initTestCase() {
-    Application().Title = platform::Utf8ToCp932("ORVELLA Color Lumetra QZﾊﾞｰｼﾞｮﾝｱｯﾌﾟ");
-  }
   void init() {
+    Application().Title = platform::Utf8ToCp932("ORVELLA Color Lumetra QZﾊﾞｰｼﾞｮﾝｱｯﾌﾟ");
     root_ = std::make_unique<testsupport::TempRoot>();
     clock_ = std::make_unique<testsupport::InstantSystem>();
     clockInPlace_.emplace(platform::SystemSlot(), *clock_);
@@ -149,6 +150,35 @@ class PrnviewFormTest : public QObject {
     QCOMPARE(ActionText(*form_), QStringLiteral("ダウンロードが終了しました。"));
     QVERIFY(!form_->btnAbort->isEnabled());
     QCOMPARE(form_->windowTitle(), QStringLiteral("ORVELLA Color Lumetra QZﾊﾞｰｼﾞｮﾝｱｯﾌﾟ"));
+  }
+
+  // Under English the dialog reads in English, each text within its control, while it sends and
+  // once it has ended; a picture beside the tests (progress-dialog-en.png).
+  void theDialogInEnglish() {
+    testsupport::ScopedLanguage english(platform::Language::kEnglish);
+    Application().Title = UpdaterTitle();
+    form_ = std::make_unique<TfrmPrntView>(*host_);
+    UsePackage(2000);
+    WorkerGate atWrite;
+    spooler_->HoldBeforeWrite(3, &atWrite);
+    QString spooling, abortCaption;
+    QStringList clipped;
+    QVERIFY(ShowModal([&] {
+      QVERIFY(atWrite.WaitUntilReached());
+      spooling = ActionText(*form_);
+      abortCaption = form_->btnAbort->text();
+      clipped = testsupport::ClippedTexts(*form_);
+      form_->grab().save(QStringLiteral(QZ_ARTIFACT_DIR "/progress-dialog-en.png"));
+      atWrite.Open();
+    }));
+    QCOMPARE(spooling, QStringLiteral("Sending to the spooler"));
+    QCOMPARE(abortCaption, QStringLiteral("Cancel"));
+    QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral("; "))));
+    QCOMPARE(ActionText(*form_), QStringLiteral("Download finished."));
+    QCOMPARE(form_->windowTitle(), QStringLiteral("ORVELLA Color Lumetra QZ Firmware Update"));
+    clipped = testsupport::ClippedTexts(*form_);
+    QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral("; "))));
+    QCOMPARE(spooler_->written, std::string(2000, 'd'));
   }
 
   void abortPressedTwiceAbortsTheJobOnce() {

@@ -1,13 +1,19 @@
 // The wizard's pages under English: their own texts in English, every text within its control,
-// and a picture of each page beside the tests (talvreg-page<n>-en.png).
+// and a picture of each page beside the tests (talvreg-page<n>-en.png), and of the longest
+// message a page shows (talvreg-message-en.png).
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QtTest>
 
+#include "classlib/MessageBox.h"
 #include "classlib/TApplication.h"
 #include "classlib/TPrinter.h"
+#include "classlib/qt/QtMessageBoxHost.h"
 #include "platform/spooler/Spooler.h"
 #include "tests/support/ClippedText.h"
 #include "tests/support/ScopedLanguage.h"
@@ -104,6 +110,46 @@ class EnglishPagesFormTest : public QObject {
     QCOMPARE(page->btnNext->text(), QStringLiteral("Adjust"));
     QCOMPARE(page->grpX->title(), QStringLiteral("X direction"));
     VerifyShown(*page, 6);
+  }
+
+  // Values whose sum lies out of range, and Next: the page's longest message, in English and
+  // whole, in the program's own message box.
+  void theLongestMessageOfAnOffsetPage() {
+    QtMessageBoxHost boxes;
+    platform::ScopedServiceReplacement<TMessageBoxHost> boxesInPlace(MessageBoxHostSlot(), boxes);
+    TestRecords records;
+    auto page = CreatePage<TfrmOffset4>(records);
+    for (int colour = 0; colour < 3; ++colour) {
+      page->editCurValue[colour]->setText(QStringLiteral("0"));
+      page->editOffset[colour]->setText(QStringLiteral("0"));
+    }
+    page->editCurValue[kCyan]->setText(QStringLiteral("40"));
+    page->editOffset[kCyan]->setText(QStringLiteral("5"));
+    QString caption, text;
+    QStringList clipped;
+    QTimer::singleShot(0, page.get(), [&] {
+      QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) return;
+        caption = box->windowTitle();
+        text = box->text();
+        clipped = testsupport::ClippedTexts(*box);
+        box->grab().save(QStringLiteral(QZ_ARTIFACT_DIR "/talvreg-message-en.png"));
+        for (QAbstractButton* button : box->buttons()) {
+          if (button->text() == QStringLiteral("OK")) QTest::mouseClick(button, Qt::LeftButton);
+        }
+      });
+      QTest::mouseClick(page->btnNext, Qt::LeftButton);
+      page->done(mrCancel);
+    });
+    page->ShowModal();
+    QCOMPARE(caption, QStringLiteral("ORVELLA Color Lumetra QZ Color Registration"));
+    QVERIFY2(
+        text.startsWith(QStringLiteral("The current setting plus the offset is out of range.")),
+        qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("The valid range is -40 to 40.")), qPrintable(text));
+    QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral("; "))));
+    QCOMPARE(page->focusWidget(), page->editCurValue[kCyan]);
   }
 
  private:

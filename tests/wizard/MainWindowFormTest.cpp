@@ -2,6 +2,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QtTest>
 #include <deque>
@@ -14,8 +15,12 @@
 #include "platform/Profile.h"
 #include "platform/spooler/SettingsChange.h"
 #include "platform/spooler/Spooler.h"
+#include "tests/support/ClippedText.h"
+#include "tests/support/EnglishHelpTopics.h"
+#include "tests/support/ScopedLanguage.h"
 #include "tests/support/TempRoot.h"
 #include "tests/support/TestPrinters.h"
+#include "wizard/core/WizardStrings.h"
 #include "wizard/qt/AdjustmentPageForm.h"
 #include "wizard/qt/ConfirmationPageForm.h"
 #include "wizard/qt/IntroPageForm.h"
@@ -221,6 +226,50 @@ class MainWindowFormTest : public QObject {
     QVERIFY(window->CurrentPage().endsWith(QStringLiteral("TALVREG.hlp/1003.html")));
     window->grab().save(QStringLiteral(QZ_ARTIFACT_DIR "/talvreg-help-1003.png"));
     delete window;
+  }
+
+  void everyHelpTopicHasItsEnglishPage() {
+    const QStringList faults = testsupport::EnglishHelpFaults(QStringLiteral(":/help/TALVREG.hlp"));
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+  }
+
+  // The help button of a page, as a person clicks it: the page's topic in the language of the
+  // process. Under English, a picture of the help window (talvreg-help-en.png).
+  void helpButtonShowsTheTopicInTheLanguageOfTheProcess_data() {
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("heading");
+    QTest::newRow("Japanese") << false << "TALVREG.hlp/1004.html"
+                              << QString::fromUtf8("Ｘ座標の調整");
+    QTest::newRow("English") << true << "TALVREG.hlp/en/1004.html"
+                             << "Adjust the X direction";
+  }
+  void helpButtonShowsTheTopicInTheLanguageOfTheProcess() {
+    QFETCH(bool, english);
+    QFETCH(QString, page);
+    QFETCH(QString, heading);
+    testsupport::ScopedLanguage language(english ? platform::Language::kEnglish
+                                                 : platform::Language::kJapanese);
+    Application().Title = WizardTitle();
+    TfrmMainWindow frmMain;
+    QVERIFY(InstallHelpTopics(QStringLiteral(":/help/TALVREG.hlp")));
+    QtHelpHost host;
+    platform::ScopedServiceReplacement<THelpHost> helpInPlace(HelpHostSlot(), host);
+    auto offsetX = CreatePage<TfrmOffset4>(frmMain.Driver(), &frmMain);
+    offsetX->show();
+    QVERIFY(QTest::qWaitForWindowExposed(offsetX.get()));
+    QTest::mouseClick(offsetX->btnHelp, Qt::LeftButton);
+    std::unique_ptr<QtHelpViewer> viewer(QtHelpViewer::Instance(false));
+    QVERIFY(viewer != nullptr);
+    QVERIFY(QTest::qWaitForWindowExposed(viewer.get()));
+    QVERIFY2(viewer->CurrentPage().endsWith(page), qPrintable(viewer->CurrentPage()));
+    QVERIFY(viewer->Browser()->toPlainText().startsWith(heading));
+    QCOMPARE(viewer->windowTitle(), offsetX->windowTitle());
+    if (english) {
+      const QStringList clipped = testsupport::ClippedTexts(*viewer);
+      QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral("; "))));
+      QVERIFY(viewer->grab().save(QZ_ARTIFACT_DIR "/talvreg-help-en.png"));
+    }
   }
 
   // A printer added or removed anywhere in the system root: the printer page rebuilds its lists.

@@ -14,6 +14,8 @@
 #include "classlib/TApplication.h"
 #include "classlib/qt/QtMessageBoxHost.h"
 #include "tests/classlib/qt/QtProgramTests.h"
+#include "tests/support/EnglishHelpTopics.h"
+#include "tests/support/ScopedLanguage.h"
 #include "tests/support/TempRoot.h"
 
 namespace {
@@ -35,6 +37,10 @@ class QtHelpViewerTest : public QObject {
 
   QtHelpViewer* Viewer() { return QtHelpViewer::Instance(false); }
   QString Page() { return Viewer() != nullptr ? FileName(Viewer()->CurrentPage()) : QString(); }
+  // The page shown, by its name inside the help folder ("en/1001.html").
+  QString PageInFolder() {
+    return QDir(HelpFolder(kHelpFile)).relativeFilePath(Viewer()->CurrentPage());
+  }
 
  private slots:
   void init() {
@@ -134,6 +140,64 @@ class QtHelpViewerTest : public QObject {
     QCOMPARE(Page(), QString("contents.html"));
     QVERIFY(Application().HelpCommand(HELP_FINDER, 0));
     QCOMPARE(Page(), QString("contents.html"));
+  }
+
+  // The topic in the language of the process; under English a topic without an English page
+  // shows its Japanese one, and the contents are the English contents.
+  void topicsFollowTheLanguage_data() {
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<int>("context");
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("contents");
+    QTest::newRow("English topic") << true << 1001 << "en/1001.html"
+                                   << "updates the printer's firmware"
+                                   << "en/contents.html";
+    QTest::newRow("no English topic")
+        << true << 1002 << "1002.html" << QString::fromUtf8("[実行]") << "en/contents.html";
+    QTest::newRow("English, no topic") << true << 4242 << "en/contents.html"
+                                       << "About"
+                                       << "en/contents.html";
+    QTest::newRow("Japanese topic") << false << 1001 << "1001.html"
+                                    << QString::fromUtf8("本体制御ソフトウェア") << "contents.html";
+  }
+  void topicsFollowTheLanguage() {
+    QFETCH(bool, english);
+    QFETCH(int, context);
+    QFETCH(QString, page);
+    QFETCH(QString, text);
+    QFETCH(QString, contents);
+    testsupport::ScopedLanguage language(english ? platform::Language::kEnglish
+                                                 : platform::Language::kJapanese);
+    QVERIFY(InstallHelpTopics(kTopics));
+    QVERIFY(Application().HelpContext(context));
+    QCOMPARE(PageInFolder(), page);
+    QVERIFY2(Viewer()->Browser()->toPlainText().contains(text), qPrintable(text));
+    Viewer()->findChildren<QPushButton*>().at(0)->click();
+    QCOMPARE(PageInFolder(), contents);
+  }
+
+  // The check of a program's English topics names each page that falls short.
+  void englishTopicsCheckNamesEachFault() {
+    QCOMPARE(testsupport::EnglishHelpFaults(kTopics), QStringList{"1002.html: no English page"});
+
+    const QString folder = QString::fromStdString(root_->File("topics"));
+    QDir().mkpath(folder + "/en");
+    const auto write = [&folder](const char* name, const char* text) {
+      testsupport::WriteFile((folder + "/" + name).toStdString(), text);
+    };
+    write("contents.html", "<html lang=\"ja\"><title>目次</title>");
+    write("1001.html", "<html lang=\"ja\"><p>バージョン @VERSION@</p>");
+    write("1002.html", "<html lang=\"ja\"><p>手順</p>");
+    write("en/contents.html",
+          "<html lang=\"en\"><title>目次</title><a href=\"1001.html\">About</a>"
+          "<a href=\"1003.html#top\">Steps</a><a href=\"https://example.invalid/\">Web</a>");
+    write("en/1001.html", "<html lang=\"ja\"><h2>About</h2><p>Version</p>");
+    QCOMPARE(testsupport::EnglishHelpFaults(folder),
+             QStringList({"1002.html: no English page", "en/1001.html: no field @VERSION@",
+                          "en/1001.html: not marked as English",
+                          QString::fromUtf8("en/contents.html: Japanese heading 目次"),
+                          "en/contents.html: link to a missing page 1003.html"}));
   }
 
   void helpFileNamedInAnotherCase() {
