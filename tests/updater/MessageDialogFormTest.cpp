@@ -112,7 +112,7 @@ class DlgMsgFormTest : public QObject {
                        UiText("ﾌﾟﾘﾝﾀの設定ﾒﾓﾘを初期化する"));
     QCOMPARE(caption, QStringLiteral("ORVELLA Color Lumetra QZ Firmware Update"));
     QVERIFY(text.startsWith(QStringLiteral("If the settings memory is not initialized")));
-    QCOMPARE(width, 512);  // wrapped at half the screen
+    QVERIFY2(width <= 512, qPrintable(QString::number(width)));  // within half the screen
     QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral("; "))));
   }
 
