@@ -133,6 +133,38 @@ TEST_F(FleetDownloadTest, JobsRunAtOnceAndEachSinkGetsItsWholeJob) {
   }
 }
 
+// A download that fails on its way (its job cancelled at the scheduler while it is followed) is
+// one failure among downloads that go on: they end whole, it has its own result, and the run ends
+// with the status for some failures.
+TEST_F(FleetDownloadTest, ADownloadThatFailsOnItsWayLeavesTheOthersWhole) {
+  AddModelQueuesWithSinks(2);
+  AddModelQueue(3, testsupport::SwitchedOffPrinterUri());
+  testsupport::QzutilProcess process(
+      {"download", Package(), "--jobs", "3", "--json", "-p", "QZ-3", "-p", "QZ-1", "-p", "QZ-2"});
+  ASSERT_TRUE(process.WaitForError("QZ-3: ダウンロード中", std::chrono::seconds(30)));
+  ASSERT_EQ(cups_.Scheduler().Command("cancel -a QZ-3"), 0);
+  const auto result = process.Finish();
+  EXPECT_EQ(result.exitStatus, kExitSomeFailed) << result.err;
+  const json results = json::parse(result.out)["results"];
+  ASSERT_EQ(results.size(), 3u);
+  EXPECT_EQ(results[0]["printer"], "QZ-3");
+  EXPECT_NE(results[0]["exit"], 0);
+  EXPECT_NE(results[0]["exit"], kExitAborted);
+  EXPECT_NE(results[0]["status"], 0);
+  EXPECT_GT(results[0]["jobId"].get<int>(), 0);
+  EXPECT_TRUE(results[0].contains("jobStateReasons")) << results[0];
+  for (const int i : {1, 2}) {
+    EXPECT_EQ(results[i]["exit"], 0) << results[i];
+    EXPECT_EQ(results[i]["status"], 0);
+  }
+  for (const auto& sink : sinks_) {
+    const std::vector<std::string> jobs = sink->WaitForJobs(1);
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_TRUE(jobs[0] == DownloadJob(data_, true, true));
+  }
+  EXPECT_EQ(TempFiles(), 0u);
+}
+
 TEST_F(FleetDownloadTest, AllTakesEveryFitQueueAndPrintsATable) {
   AddModelQueuesWithSinks(3);
   cups_.Scheduler().AddQueue("handmade", cups_.Sink().Uri());
