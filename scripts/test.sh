@@ -25,13 +25,15 @@ done
 # queue and its settings-change broadcast, and a file queue closed by one thread while another
 # commits it. Thread leaks are not reported: these suites fork processes that end with _exit while
 # the parent still holds finished queue carriers it joins only later, and a child would count
-# those as its own.
+# those as its own. The suites run under the Japanese locale that ctest gives every test
+# (tests/CMakeLists.txt).
 threaded=(tests/classlib/classlib_tests tests/updater/updater_tests
   tests/platform/spooler/spooler_tests tests/platform/setupapi/setupapi_tests tests/cli/cli_tests)
 cmake --preset tsan
 cmake --build --preset tsan -j "$(nproc)" --target "${threaded[@]##*/}"
 for suite in "${threaded[@]}"; do
-  TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:report_thread_leaks=0" "build-tsan/$suite" --gtest_brief=1
+  LC_ALL=ja_JP.UTF-8 TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:report_thread_leaks=0" \
+    "build-tsan/$suite" --gtest_brief=1
 done
 
 # AddressSanitizer and UndefinedBehaviorSanitizer over every test.
