@@ -70,14 +70,14 @@ constexpr OptionSpec kOptions[] = {
     {"printer", "QUEUE", true, "the printer queue to download to; repeat for several, in turn"},
     {"all", nullptr, false, "download to every queue fit for the package"},
     {"jobs", "N", false, "run up to N downloads at once (checking every queue first)"},
-    {"init-memory", nullptr, false, "initialise the printer's settings memory (the default)"},
+    {"init-memory", nullptr, false, "initialize the printer's settings memory (the default)"},
     {"keep-memory", nullptr, false, "keep the printer's settings memory"},
     {"bare", nullptr, false, "send the data without the download command"},
     {"allow-unfit-printer", nullptr, false, "go on despite a printer's fitness warning"},
     {"not-firmware-ok", nullptr, false, "send a file that is not a firmware package, whole"},
     {"force", nullptr, false, "both of the above"},
     {"dry-run", "OUT", false,
-     "write the job to OUT (a file, - for standard output, or a folder) instead, and summarise it"},
+     "write the job to OUT (a file, - for standard output, or a folder) instead, and summarize it"},
     kJsonOption,
     {"json-lines", nullptr, false, "print one JSON event per line while the downloads run"},
 };
@@ -797,7 +797,7 @@ extern const Command kDownloadCommand{
     "Opens FILE as KESTRUP opens a package, then downloads it to each --printer in turn through\n"
     "KESTRUP's download command: the data is wrapped in the download command when the printer's\n"
     "model takes it, KESTRUP.INI's EnableCommand allows it and the package does (--bare never\n"
-    "wraps); the closing command initialises the settings memory unless --keep-memory. A queue\n"
+    "wraps); the closing command initializes the settings memory unless --keep-memory. A queue\n"
     "that KESTRUP would warn about is refused unless --allow-unfit-printer, a file that is not\n"
     "a firmware package unless --not-firmware-ok (--force: both). --jobs N runs up to N\n"
     "downloads at once and --all takes every queue fit for the package; then every queue is\n"

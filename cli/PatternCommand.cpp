@@ -49,7 +49,7 @@ extern const Command kPatternCommand{
     0,
     0,
     kOptions,
-    "print TALVREG's colour-registration check sheets (the pattern job)",
+    "print TALVREG's color-registration check sheets (the pattern job)",
     "Sends TALVREG's pattern job to the queue: the printer prints one check sheet for the X and\n"
     "one for the Y direction, on which the corrections (and, for a queue of another driver, the\n"
     "current values) are read for 'qzutil register'. The queue is chosen as the wizard's printer\n"

@@ -168,7 +168,7 @@ extern const Command kRegisterCommand{
     0,
     0,
     kOptions,
-    "send TALVREG's registration job with new colour register values",
+    "send TALVREG's registration job with new color register values",
     "Sends TALVREG's registration job to the queue. The queue is chosen as for 'qzutil pattern'.\n"
     "Its driver decides the command variant: \"ORVELLA Color Lumetra QZ\" and \"Color Lumetra "
     "QZ\"\n"
