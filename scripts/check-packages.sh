@@ -105,6 +105,12 @@ for entry in "$work"/unpacked/*/usr/share/applications/*.desktop; do
   [[ -f $tree/usr/share/icons/hicolor/scalable/apps/$icon.svg ]] ||
     fail "$(basename "$entry"): icon $icon is not in its package"
   check_mime_types "$entry" "$tree"
+  # The menu speaks the user's language: each name and comment in English has its Japanese form.
+  for key in Name GenericName Comment; do
+    if grep -q "^$key=" "$entry" && ! grep -q "^$key\[ja\]=" "$entry"; then
+      fail "$(basename "$entry"): $key has no Japanese form ($key[ja])"
+    fi
+  done
 done
 
 # The unpacked programs run from their tree in a fresh system root on the embedded spooler:
