@@ -1,15 +1,17 @@
 #!/usr/bin/env python3
-"""Compares the window pictures that two builds' form tests wrote, pixel by pixel.
+"""Compares two sets of window pictures, pixel by pixel.
 
-    scripts/compare-pictures.py OLD_BUILD NEW_BUILD [--only GLOB]
+    scripts/compare-pictures.py OLD NEW [--only GLOB]
 
-Every PNG below OLD_BUILD/tests is compared with the file of the same place below NEW_BUILD/tests.
+OLD and NEW are two build folders (their form tests write pictures below tests/) or two folders
+of scripts/window-tour.sh. Every PNG below OLD is compared with the file of the same place below
+NEW.
 A pair is "same" when both pictures have the same size and every pixel the same colour; else the
 line names the sizes, the number of pixels that differ and the rectangle that holds them. A
 picture missing from one side is named too. The exit status is 0 when every pair is the same.
 
 Used to show that a change leaves the Japanese windows as they were: build the old commit in a
-second work tree, run both builds' form tests under ja_JP.UTF-8, and compare.
+second work tree, run both builds' form tests (or the tour) under ja_JP.UTF-8, and compare.
 """
 import argparse
 import fnmatch
@@ -94,7 +96,7 @@ def main():
     parser.add_argument("new", type=pathlib.Path)
     parser.add_argument("--only", default="*.png", help="compare the pictures whose name matches")
     args = parser.parse_args()
-    old_root, new_root = args.old / "tests", args.new / "tests"
+    old_root, new_root = args.old, args.new
     names = {p.relative_to(old_root) for p in old_root.rglob("*.png")}
     names |= {p.relative_to(new_root) for p in new_root.rglob("*.png")}
     names = sorted(n for n in names if fnmatch.fnmatch(n.name, args.only))
