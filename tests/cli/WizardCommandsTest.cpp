@@ -77,7 +77,7 @@ TEST_F(WizardCommandsTest, EachSubcommandHasItsHelp) {
   const std::pair<const char*, const char*> cases[] = {
       {"pattern", "--printer QUEUE"},
       {"register", "--current-y C,M,Y"},
-      {"install", "stays with it"},  // the INF installation and its model dialog
+      {"install", "(Make32PrinterUI)"},  // the INF installation, which needs a dialog
   };
   for (const auto& [command, says] : cases) {
     const auto result = RunQzutil({command, "--help"});
