@@ -50,8 +50,8 @@ struct Command {
   int minArguments;
   int maxArguments;
   std::span<const OptionSpec> options;
-  const char* summary;                       // one line, for the list of subcommands
-  const char* description;                   // for --help; lines end with "\n"
+  const char* summary;                       // for the list of subcommands
+  const char* description;                   // for --help; "\n" ends a paragraph
   int (*run)(const Invocation& invocation);  // returns the exit status (cli/ExitStatus.h)
 };
 

@@ -21,6 +21,42 @@
 namespace cli {
 namespace {
 
+// Help is read in a terminal of 80 columns; its texts are ASCII, a byte a column.
+constexpr size_t kHelpWidth = 80;
+
+// `lead` followed by `text` filled into lines of at most kHelpWidth columns, each further line
+// `indent` blanks in. A "\n" in `text` ends a paragraph; an empty paragraph is an empty line.
+std::string Filled(const std::string& lead, const std::string& text, size_t indent) {
+  std::string filled;
+  std::string line = lead;
+  bool lineHasWord = false;
+  std::istringstream paragraphs(text);
+  for (std::string paragraph; std::getline(paragraphs, paragraph);) {
+    std::istringstream words(paragraph);
+    for (std::string word; words >> word;) {
+      if (lineHasWord && line.size() + 1 + word.size() > kHelpWidth) {
+        filled += line + "\n";
+        line.assign(indent, ' ');
+        lineHasWord = false;
+      }
+      line += (lineHasWord ? " " : "") + word;
+      lineHasWord = true;
+    }
+    filled += (lineHasWord ? line : std::string()) + "\n";
+    line.assign(indent, ' ');
+    lineHasWord = false;
+  }
+  return filled;
+}
+
+// A list entry: `name` two blanks in, its text from column `column` (or after the name when the
+// name is longer), continued lines at that column.
+std::string Entry(const std::string& name, const std::string& text, size_t column) {
+  std::string left = "  " + name;
+  left.resize(std::max<size_t>(left.size() + 2, column), ' ');
+  return Filled(left, text, column);
+}
+
 std::vector<std::string> Words(const std::string& name) {
   std::vector<std::string> words;
   std::istringstream in(name);
@@ -39,37 +75,32 @@ std::string ProgramHelp() {
   std::string help =
       "Usage: qzutil [--server HOST[:PORT]] SUBCOMMAND [ARGUMENTS] [OPTIONS]\n"
       "       qzutil --version\n"
-      "The service utilities of the ORVELLA Color Lumetra QZ from the command line.\n\n"
+      "Run the ORVELLA Color Lumetra QZ service utilities from the command line.\n\n"
       "Subcommands:\n";
-  for (const Command* command : Commands()) {
-    std::string name = std::string("  ") + command->name;
-    name.resize(std::max<size_t>(name.size() + 2, 20), ' ');
-    help += name + command->summary + "\n";
-  }
-  help +=
-      "\nGlobal option:\n"
-      "  --server HOST[:PORT]  use the CUPS scheduler there (a socket's path too), as lp -h does\n"
-      "\n'qzutil SUBCOMMAND --help' tells more; the man page qzutil(1) lists the exit statuses.\n";
+  for (const Command* command : Commands()) help += Entry(command->name, command->summary, 20);
+  help += "\nGlobal option:\n" +
+          Entry("--server HOST[:PORT]",
+                "use the CUPS scheduler at HOST (or at a socket's path), as lp -h does", 24) +
+          "\n" +
+          Filled("",
+                 "Run 'qzutil SUBCOMMAND --help' for details; the man page qzutil(1) lists the "
+                 "exit statuses.",
+                 0);
   return help;
 }
 
 std::string CommandHelp(const Command& command) {
-  std::string help = "Usage: " + Synopsis(command) + "\n" + command.summary + "\n";
-  if (*command.description != '\0') help += std::string("\n") + command.description;
+  std::string help = "Usage: " + Synopsis(command) + "\n" + Filled("", command.summary, 0);
+  if (*command.description != '\0') help += "\n" + Filled("", command.description, 0);
   help += "\nOptions:\n";
-  const auto line = [&help](std::string left, const char* text) {
-    left = "  " + left;
-    left.resize(std::max<size_t>(left.size() + 2, 30), ' ');
-    help += left + text + "\n";
-  };
   for (const OptionSpec& option : command.options) {
     const char letter = ShortLetter(option.name);
     std::string left = letter != '\0' ? std::string("-") + letter + ", " : "    ";
     left += std::string("--") + option.name;
     if (option.value != nullptr) left += std::string(" ") + option.value;
-    line(left, option.help);
+    help += Entry(left, option.help, 30);
   }
-  line("-h, --help", "show this help and exit");
+  help += Entry("-h, --help", "show this help and exit", 30);
   return help;
 }
 
@@ -96,11 +127,9 @@ std::string GroupHelp(const std::string& word) {
     const std::vector<std::string> words = Words(command->name);
     if (words.size() != 2 || words[0] != word) continue;
     usage += (usage.empty() ? "Usage: " : "       ") + Synopsis(*command) + "\n";
-    std::string name = std::string("  ") + command->name;
-    name.resize(std::max<size_t>(name.size() + 2, 20), ' ');
-    list += name + command->summary + "\n";
+    list += Entry(command->name, command->summary, 20);
   }
-  return usage + "\n" + list + "\n'qzutil " + word + " SUBCOMMAND --help' tells more.\n";
+  return usage + "\n" + list + "\nRun 'qzutil " + word + " SUBCOMMAND --help' for details.\n";
 }
 
 // The two-word subcommands that begin with `word` ("show, expand" for "package").
@@ -167,7 +196,8 @@ int RunCommand(const Command& command, const std::vector<std::string>& arguments
   }
   // The spooler would take auto silently; a misspelt backend must not send jobs elsewhere.
   if (const auto unknown = platform::UnknownSpoolerBackend()) {
-    std::fprintf(stderr, "qzutil: %s names no spooler backend (embedded, cups or auto)\n",
+    std::fprintf(stderr,
+                 "qzutil: %s does not name a spooler backend (use embedded, cups or auto)\n",
                  unknown->c_str());
     return kExitUnknownBackend;
   }

@@ -68,19 +68,24 @@ namespace {
 
 constexpr OptionSpec kOptions[] = {
     {"printer", "QUEUE", true, "the printer queue to download to; repeat for several, in turn"},
-    {"all", nullptr, false, "download to every queue fit for the package"},
+    {"all", nullptr, false, "download to every queue suitable for the package"},
     {"jobs", "N", false, "run up to N downloads at once (checking every queue first)"},
     {"init-memory", nullptr, false, "initialize the printer's settings memory (the default)"},
     {"keep-memory", nullptr, false, "keep the printer's settings memory"},
     {"bare", nullptr, false, "send the data without the download command"},
-    {"allow-unfit-printer", nullptr, false, "go on despite a printer's fitness warning"},
-    {"not-firmware-ok", nullptr, false, "send a file that is not a firmware package, whole"},
+    {"allow-unfit-printer", nullptr, false, "proceed despite a warning about the printer"},
+    {"not-firmware-ok", nullptr, false,
+     "send a file that is not a firmware package, as-is and without the download command"},
     {"force", nullptr, false, "both of the above"},
     {"dry-run", "OUT", false,
-     "write the job to OUT (a file, - for standard output, or a folder) instead, and summarize it"},
+     "write the job to OUT instead (a file, - for stdout, or a directory) and summarize it"},
     kJsonOption,
     {"json-lines", nullptr, false, "print one JSON event per line while the downloads run"},
 };
+
+// Follows the warning that refused a queue.
+constexpr char kUnfitRefusedHint[] =
+    "\n(refused; use --force or --allow-unfit-printer to download anyway)";
 
 // Each line of a message two blanks in.
 std::string Indented(const std::string& text) {
@@ -307,7 +312,7 @@ int Download::Run(size_t jobs) {
   if (opened == kExitSuccess) {
     names = invocation_.Has("all") ? FitQueues() : invocation_.Values("printer");
     if (names.empty()) {
-      out_.Error("no printer queue is fit for the package");
+      out_.Error("no printer queue is suitable for this package");
       exit.Add(kExitUnknownPrinter);
     }
   }
@@ -385,7 +390,7 @@ std::optional<TListItem> Download::Check(const std::string& argument, Result& re
       result.exit = kExitWarningRefused;
       result.message = warning->Text;
       out_.Error(TerminalText(result.queue, kOneLine) + ": " + TerminalText(result.message) +
-                 "\n(refused: give --force or --allow-unfit-printer to download all the same)");
+                 kUnfitRefusedHint);
       return std::nullopt;
     }
   }
@@ -408,7 +413,7 @@ bool Download::PlanDryRun(const std::vector<std::string>& names) {
   if (dryRunOut_ == "-") {
     char folder[] = "/tmp/qzutil-job-XXXXXX";
     if (::mkdtemp(folder) == nullptr) {
-      out_.Error(std::string("a temporary folder: ") + std::strerror(errno));
+      out_.Error(std::string("cannot create a temporary directory: ") + std::strerror(errno));
       return false;
     }
     standardOutputJob_ = std::string(folder) + "/job";
@@ -422,7 +427,7 @@ bool Download::PlanDryRun(const std::vector<std::string>& names) {
   }
   if (!IsFolder(dryRunOut_) && ::mkdir(dryRunOut_.c_str(), 0777) != 0) {
     out_.Error(TerminalHostText(dryRunOut_) + ": " + std::strerror(errno) +
-               " (with several printers the dry run's OUT is a folder)");
+               " (with several printers, OUT must be a directory)");
     return false;
   }
   std::set<std::string> taken;
@@ -479,7 +484,7 @@ void Download::RunAll(std::vector<Result>& results, std::vector<PrinterDownload>
   events.queueChanged = [&](const PrinterDownload& download, const std::string& why) {
     board_.Erase();
     out_.Note(TerminalText(download.row.Caption, kOneLine) + ": " +
-              (why.empty() ? std::string("the queue goes on")
+              (why.empty() ? std::string("the queue has resumed")
                            : TerminalHostText(why) +
                                  "; the job waits in it until the queue is enabled again "
                                  "(cupsenable), or Ctrl-C aborts the download"));
@@ -518,7 +523,7 @@ void Download::Finish(Result& result, const PrinterDownload& download) {
     result.message = outcome.Text(TDownloadMessage::Warning);
     board_.Erase();
     out_.Error(TerminalText(result.queue, kOneLine) + ": " + TerminalText(result.message) +
-               "\n(refused: give --force or --allow-unfit-printer to download all the same)");
+               kUnfitRefusedHint);
     return;
   }
   if (!outcome.Downloaded()) {
@@ -759,16 +764,16 @@ size_t JobsOption(const std::string& text) {
 int RunDownload(const Invocation& invocation) {
   const auto usage = [](const char* text) { return UsageError("download", text); };
   if (!invocation.Has("printer") && !invocation.Has("all")) {
-    return usage("give the queue with --printer QUEUE, or --all");
+    return usage("name the queue with --printer QUEUE, or use --all");
   }
   if (invocation.Has("printer") && invocation.Has("all")) {
-    return usage("--printer and --all exclude each other");
+    return usage("--printer and --all cannot be used together");
   }
   if (invocation.Has("init-memory") && invocation.Has("keep-memory")) {
-    return usage("--init-memory and --keep-memory exclude each other");
+    return usage("--init-memory and --keep-memory cannot be used together");
   }
   if (invocation.Has("json") && invocation.Has("json-lines")) {
-    return usage("--json and --json-lines exclude each other");
+    return usage("--json and --json-lines cannot be used together");
   }
   size_t jobs = 1;
   if (invocation.Has("jobs") && (jobs = JobsOption(invocation.Value("jobs"))) == 0) {
@@ -776,10 +781,11 @@ int RunDownload(const Invocation& invocation) {
   }
   if (invocation.Has("dry-run") && invocation.Value("dry-run") == "-") {
     if (invocation.Values("printer").size() != 1) {
-      return usage("--dry-run - takes one --printer");
+      return usage("--dry-run - needs exactly one --printer");
     }
     if (invocation.Has("json") || invocation.Has("json-lines")) {
-      return usage("--dry-run - writes the job to standard output: no --json there");
+      return usage(
+          "--dry-run - writes the job to standard output and cannot be combined with --json");
     }
   }
   return Download(invocation).Run(jobs);
@@ -794,16 +800,16 @@ extern const Command kDownloadCommand{
     1,
     kOptions,
     "download a firmware package to printer queues, as KESTRUP does",
-    "Opens FILE as KESTRUP opens a package, then downloads it to each --printer in turn through\n"
-    "KESTRUP's download command: the data is wrapped in the download command when the printer's\n"
-    "model takes it, KESTRUP.INI's EnableCommand allows it and the package does (--bare never\n"
-    "wraps); the closing command initializes the settings memory unless --keep-memory. A queue\n"
-    "that KESTRUP would warn about is refused unless --allow-unfit-printer, a file that is not\n"
-    "a firmware package unless --not-firmware-ok (--force: both). --jobs N runs up to N\n"
-    "downloads at once and --all takes every queue fit for the package; then every queue is\n"
-    "checked before anything is sent. Progress goes to standard error, one line per running\n"
-    "printer; Ctrl-C aborts every running download (status 4096). Each download without error\n"
-    "is logged in DownLoad.log. The exit status is that of the first failure; with --jobs or\n"
+    "Opens FILE as KESTRUP opens a package, then downloads it to each --printer in turn through "
+    "KESTRUP's download command: the data is wrapped in the download command when the printer's "
+    "model takes it, KESTRUP.INI's EnableCommand allows it and the package allows it (--bare "
+    "never wraps); the closing command initializes the settings memory unless --keep-memory. A "
+    "queue that KESTRUP would warn about is refused unless --allow-unfit-printer, a file that is "
+    "not a firmware package unless --not-firmware-ok (--force: both). --jobs N runs up to N "
+    "downloads at once and --all takes every queue suitable for the package; then every queue "
+    "is checked before anything is sent. Progress goes to standard error, one line per running "
+    "printer; Ctrl-C aborts every running download (status 4096). Each successful download is "
+    "logged in DownLoad.log. The exit status is that of the first failure; with --jobs or "
     "--all, 19 when any printer failed (qzutil(1)).\n",
     RunDownload};
 

@@ -17,24 +17,24 @@
 //    6  status 20: the data is too large for the download command's length (refused)
 //    7  status 32: the printer queue could not be opened
 //    8  status 33: writing to the spooler failed
-//    9  status 34: the job was reported printed with further status bits
+//    9  status 34: the job was reported as printed, but with other status bits set
 //   10  status 64: the file is not a firmware package (refused without --force)
 //   11  status 4096: the download was aborted (Ctrl-C)
 //   12  any other download status code
 //   13  no printer queue of that name
-//   14  a fitness warning refused the download (give --force to go on)
+//   14  the download was refused because of a warning about the printer (use --force)
 //   15  an output file could not be written
-//   16  QZ_SPOOLER_BACKEND or system.ini [Spooler] Backend names no spooler backend
-//   17  the CUPS spooler is chosen (Backend=cups, --server, QUEUE@HOST) and no scheduler answers
+//   16  QZ_SPOOLER_BACKEND or system.ini [Spooler] Backend does not name a spooler backend
+//   17  the CUPS spooler is chosen (Backend=cups, --server, QUEUE@HOST) and no scheduler responds
 //   18  download: the queue is stopped or rejects jobs (nothing was sent)
 //   19  download with --jobs or --all: some printers failed (each printer's result tells how)
 //   20  install (zentil32-run Make32Printer): the printer could not be installed
 //   21  register: a value refused by the wizard's rules
-//   22  register or pattern: the printer refused for the wizard (give --force to go on)
+//   22  register or pattern: a printer the wizard would not offer (use --force)
 //   23  register or pattern: the job did not reach the printer
 //   24  install, zentil32-run: the setup library could not be loaded, or it lacks the export
 //   25  pattern, register, install: interrupted (Ctrl-C) before anything was sent or installed
-//   26  install: a queue of the name --queue gives is already there
+//   26  install: a queue with the name given by --queue already exists
 //   27  install: the spooler refused the device URI --device-uri gives
 //   70  internal error
 #pragma once

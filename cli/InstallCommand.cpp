@@ -212,20 +212,20 @@ extern const Command kInstallCommand{
     0,
     kOptions,
     "install the printer with ZENTIL32 from the setup INI file (Make32Printer)",
-    "Loads the setup library ZENTIL32 as an installation program does and calls its\n"
-    "Make32Printer: from KVINST.INI in the Windows folder it installs the language monitor, the\n"
-    "driver and the queue on LPT1:, made the default printer. Shown are the result, the log\n"
-    "KVINST.LOG step by step, and the installed queue. The library is looked for beside qzutil,\n"
-    "then in ../" QZ_INSTALL_LIBDIR
+    "Loads the setup library ZENTIL32 as an installation program does and calls its "
+    "Make32Printer: from KVINST.INI in the WINDOWS directory it installs the language monitor, "
+    "the driver and a queue on LPT1:, and makes that queue the default printer. qzutil then "
+    "shows the result, each step from KVINST.LOG, and the installed queue. qzutil looks for the "
+    "library in its own directory, then in ../" QZ_INSTALL_LIBDIR
     " relative to it.\n"
-    "The installation from the driver's INF file asks for a model in the library's own dialog\n"
-    "and stays with it (Make32PrinterUI, as an installation program calls it).\n"
-    "For a fleet, qzutil places the queue around the call: --queue NAME adds the queue NAME with\n"
-    "the installed queue's facts and removes the library's queue when this call made it;\n"
-    "--device-uri puts the queue on that device (CUPS; the port mapping of LPT1: stays as it\n"
-    "is); --no-default makes the default printer of before the default again. A name already\n"
-    "there stops before anything is installed; a device the scheduler refuses takes back what\n"
-    "the call changed at the spooler.\n",
+    "Installing from the driver's INF file (Make32PrinterUI) needs a model chosen in the "
+    "library's own dialog, so qzutil does not offer it.\n"
+    "To set up several printers, qzutil can rename the queue, move it to another device and keep "
+    "the previous default printer: --queue NAME adds the queue NAME with the installed queue's "
+    "details and removes the library's queue when this call made it; --device-uri puts the "
+    "queue on that device (CUPS; the port mapping of LPT1: is not changed); --no-default "
+    "restores the previous default printer. If NAME is already in use, nothing is installed; if "
+    "the scheduler refuses the device, what the call changed at the spooler is undone.\n",
     RunInstall};
 
 }  // namespace cli

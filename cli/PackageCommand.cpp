@@ -110,7 +110,7 @@ int RunShow(const Invocation& invocation) {
   out.Line("target drivers:  " + ListText(document->TargetDrivers));
   out.Line("printer lines:   " + ListText(document->PrinterEntries));
   out.Line("data:            " + std::to_string(data->size) + " bytes" +
-           (document->DataHasDescriptor != 0 ? " behind the descriptor" : " (a file of its own)"));
+           (document->DataHasDescriptor != 0 ? " after the descriptor" : " (in a separate file)"));
   out.Line("data SHA-256:    " + *sha256);
   return kExitSuccess;
 }
@@ -125,7 +125,7 @@ int RunExpand(const Invocation& invocation) {
   if (document->Status == kStatusNotFirmware && !invocation.Has("force")) {
     out.Error(TerminalHostText(path) +
               ": status 64: " + TerminalText(ResultMessage(kStatusNotFirmware).Text) +
-              "\n(refused: give --force to expand the whole file all the same)");
+              "\n(refused; use --force to expand the whole file anyway)");
     return kExitNotFirmware;
   }
   const std::optional<DataPart> data = PackageData(*document);
@@ -156,11 +156,10 @@ extern const Command kPackageShowCommand{
     1,
     1,
     kShowOptions,
-    "show a firmware package's descriptor, status code and target drivers",
-    "Loads FILE as KESTRUP loads a package (compressed or plain) and shows what it read. The\n"
+    "show a firmware package's description, version, status code and target drivers",
+    "Loads FILE as KESTRUP loads a package (compressed or plain) and shows what it read. The "
     "status is KESTRUP's download status code: 0 for a firmware package, 64 for a file that is "
-    "not\n"
-    "one (its whole content is then the data). Nothing is registered or written.\n",
+    "not one (its whole content is then the data). Nothing is registered or written.\n",
     RunShow};
 
 extern const Command kPackageExpandCommand{
@@ -170,8 +169,9 @@ extern const Command kPackageExpandCommand{
     2,
     kExpandOptions,
     "write a firmware package's data to OUT",
-    "Writes the data that a download sends bare: the expanded package less its descriptor, or the\n"
-    "separate data file the descriptor names. OUT is replaced whole or not at all.\n",
+    "Writes the data that a download sends without the download command: the expanded package "
+    "without its descriptor, or the separate data file the descriptor names. OUT is either "
+    "replaced completely or left unchanged.\n",
     RunExpand};
 
 }  // namespace cli

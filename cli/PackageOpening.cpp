@@ -28,7 +28,7 @@ std::string ExpansionReason(int error) {
     case platform::kLzErrorUnknownAlg:
       return " (the data is compressed in a mode this program cannot expand)";
     case platform::kLzErrorWrite:
-      return " (the expanded data cannot be written to the temporary folder)";
+      return " (the expanded data cannot be written to the temporary directory)";
     default:
       return std::string();
   }
@@ -37,7 +37,7 @@ std::string ExpansionReason(int error) {
 }  // namespace
 
 std::string UnreadableReason(const std::string& path) {
-  if (path.empty()) return "no file named";
+  if (path.empty()) return "no file given";
   struct stat info;
   if (::stat(path.c_str(), &info) != 0) return std::strerror(errno);
   if (S_ISDIR(info.st_mode)) return std::strerror(EISDIR);
@@ -69,7 +69,7 @@ int OpenPackage(HeadlessKestrup& kestrup, const std::string& path, bool force, c
   }
   if (!force) {
     out.Error(TerminalHostText(path) + ": status 64: " + message +
-              "\n(refused: give --force or --not-firmware-ok to send the whole file all the same)");
+              "\n(refused; use --force or --not-firmware-ok to send the whole file anyway)");
     return kExitNotFirmware;
   }
   out.Note("warning: " + TerminalHostText(path) + ": status 64: " + message);

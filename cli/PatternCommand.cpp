@@ -1,6 +1,6 @@
-// qzutil pattern: TALVREG's pattern job, which makes the printer print its two colour-registration
-// check sheets (X and Y), sent as the wizard sends it once its printer page is left with the
-// sheets chosen and the question answered OK.
+// qzutil pattern: TALVREG's pattern job, which makes the printer print its two registration sheets
+// (X and Y), sent as the wizard sends it once its printer page is left with the sheets chosen and
+// the question answered OK.
 #include "cli/Command.h"
 #include "cli/ExitStatus.h"
 #include "cli/WizardJob.h"
@@ -13,7 +13,8 @@ namespace {
 
 constexpr OptionSpec kOptions[] = {
     {"printer", "QUEUE", false, "the printer queue, as the wizard's printer page offers it"},
-    {"force", nullptr, false, "also take a queue of another driver (the wizard's \"show all\")"},
+    {"force", nullptr, false,
+     "also accept a queue with a different driver (like the wizard's \"Show all printers\")"},
     {"dry-run", "OUT", false, "write the job's bytes to OUT instead of sending them"},
     kJsonOption,
 };
@@ -49,13 +50,13 @@ extern const Command kPatternCommand{
     0,
     0,
     kOptions,
-    "print TALVREG's color-registration check sheets (the pattern job)",
-    "Sends TALVREG's pattern job to the queue: the printer prints one check sheet for the X and\n"
-    "one for the Y direction, on which the corrections (and, for a queue of another driver, the\n"
-    "current values) are read for 'qzutil register'. The queue is chosen as the wizard's printer\n"
-    "page chooses it: it offers the queues of the drivers \"ORVELLA Color Lumetra QZ\" and\n"
-    "\"Color Lumetra QZ\"; a queue of another driver needs --force and gets the absolute\n"
-    "command variant's sheets.\n",
+    "print TALVREG's registration sheets (the pattern job)",
+    "Sends TALVREG's pattern job to the queue: the printer prints one registration sheet for the "
+    "X and one for the Y direction, from which the offsets (and, for a queue with a different "
+    "driver, the current settings) are read for 'qzutil register'. The queue is chosen as the "
+    "wizard's printer page chooses it: it offers the queues of the drivers \"ORVELLA Color "
+    "Lumetra QZ\" and \"Color Lumetra QZ\"; a queue with a different driver needs --force and "
+    "gets the absolute command variant's sheets.\n",
     RunPattern};
 
 }  // namespace cli

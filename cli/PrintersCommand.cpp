@@ -23,7 +23,7 @@ namespace {
 
 constexpr OptionSpec kOptions[] = {
     {"package", "FILE", false,
-     "judge the printers' fitness for this package (opened as KESTRUP opens it)"},
+     "check the printers against this package (opened as KESTRUP opens it)"},
     kJsonOption,
 };
 
@@ -109,7 +109,7 @@ void PrintRow(const Output& out, TfrmMain& window, const TListItem& row,
   out.Line("  location:      " + TerminalText(facts.Location, kOneLine));
   out.Line("  comment:       " + TerminalText(facts.Comment, kOneLine));
   out.Line(std::string("  known driver:  ") + yesNo(facts.KnownDriver) +
-           ", takes the command: " + yesNo(facts.TakesCommand));
+           ", takes the download command: " + yesNo(facts.TakesCommand));
   std::string dimmed = yesNo(row.Cut);
   const std::vector<const char*> reasons = ReasonNames(window.DimReasons(row));
   for (size_t i = 0; i < reasons.size(); ++i) {
@@ -153,14 +153,14 @@ extern const Command kPrintersCommand{
     0,
     0,
     kOptions,
-    "list the printer queues with KESTRUP's facts and fitness for a download",
-    "Lists every printer queue in the order KESTRUP's window shows them. A queue is dimmed when\n"
-    "its driver is not in KESTRUP.INI's driver table, when it is not on LPT1: to LPT9: and its\n"
-    "model does not take the download command, or when the package (--package) is not meant for\n"
-    "its driver; 'warning' is the question a download to it would ask. For a CUPS queue it also\n"
-    "shows the queue's own name and scheduler (the name lpstat lists, which --printer takes too),\n"
-    "its state (idle, printing, stopped), whether it accepts jobs, and CUPS's message and "
-    "reasons.\n",
+    "list the printer queues with KESTRUP's details and whether each can take a download",
+    "Lists every printer queue in the order KESTRUP's window shows them. A queue is dimmed when "
+    "its driver is not in KESTRUP.INI's driver table, when it is not on LPT1: to LPT9: and its "
+    "model does not take the download command, or when the package (--package) is not meant for "
+    "its driver; 'warning' shows the question KESTRUP would ask before downloading to it. For a "
+    "CUPS queue it also shows the queue's own name and scheduler (the name lpstat lists, which "
+    "--printer accepts too), its state (idle, printing, stopped), whether it accepts jobs, and "
+    "CUPS's message and reasons.\n",
     RunPrinters};
 
 }  // namespace cli

@@ -36,7 +36,7 @@ bool TakeSchedulerOf(std::vector<std::string>* printerNames, std::string* messag
       continue;
     }
     if (!server.empty() && split.server != server) {
-      *message = "'" + TerminalHostText(name) + "' names another scheduler than " +
+      *message = "'" + TerminalHostText(name) + "' names a different scheduler from " +
                  (named.empty() ? "the other printers" : "--server " + TerminalHostText(named));
       return false;
     }
@@ -45,7 +45,7 @@ bool TakeSchedulerOf(std::vector<std::string>* printerNames, std::string* messag
   }
   if (server.empty() || server == named) return true;
   if (plain) {
-    *message = "the printers name different schedulers: give each as QUEUE@" +
+    *message = "the printers name different schedulers: name each as QUEUE@" +
                TerminalHostText(server) + ", or use --server";
     return false;
   }
@@ -71,7 +71,7 @@ bool SpoolerReachable(std::string* message, std::string* note) {
   if (configured == SpoolerBackend::kEmbedded) return true;
   if (!platform::CupsLibraryAvailable()) {
     if (configured == SpoolerBackend::kAuto) {
-      *note = "the CUPS library cannot be loaded: the embedded spooler is used";
+      *note = "the CUPS library cannot be loaded; using the embedded spooler";
       return true;
     }
     *message = "the CUPS library cannot be loaded, and the CUPS spooler is chosen";
@@ -80,13 +80,13 @@ bool SpoolerReachable(std::string* message, std::string* note) {
   const std::string scheduler = TerminalHostText(platform::SchedulerName());
   if (configured == SpoolerBackend::kAuto) {
     if (platform::ActiveSpoolerBackend() == SpoolerBackend::kEmbedded) {
-      *note = "no CUPS scheduler answers at " + scheduler + ": the embedded spooler is used";
+      *note = "no CUPS scheduler is responding at " + scheduler + "; using the embedded spooler";
     }
     return true;
   }
   if (platform::SchedulerAnswers()) return true;
   *message = "the CUPS scheduler at " + scheduler +
-             " does not answer (is it running? see lpstat -r, CUPS_SERVER, --server)";
+             " is not responding (is it running? see lpstat -r, CUPS_SERVER, --server)";
   return false;
 }
 

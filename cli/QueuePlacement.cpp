@@ -42,7 +42,7 @@ std::string Refusal(uint32_t error, const std::string& deviceUri) {
       return "the spooler refused it: access denied (adding a queue needs the scheduler's "
              "administration rights)";
     case platform::kErrorPrinterAlreadyExists:
-      return "a queue of that name was added meanwhile";
+      return "a queue with that name was added in the meantime";
     default:
       return "the spooler refused it (" + ErrorNumber(error) + ")";
   }
@@ -79,7 +79,7 @@ std::string CheckQueuePlacement(const QueuePlacementRequest& request) {
   if (!request.queue.empty()) {
     if (!platform::IsCupsQueueName(request.queue)) {
       return "the queue name " + QuotedHost(request.queue) +
-             " is not one: 1 to 127 bytes, without blanks, control characters or / \\ ? ' \" #";
+             " is not valid: 1 to 127 bytes, without blanks, control characters or / \\ ? ' \" #";
     }
     if (request.queue.find('@') != std::string::npos) {
       return "the queue name " + QuotedHost(request.queue) +
@@ -89,7 +89,7 @@ std::string CheckQueuePlacement(const QueuePlacementRequest& request) {
   if (!request.deviceUri.empty() &&
       (!platform::IsDeviceUri(request.deviceUri) || HasControlOrBlank(request.deviceUri))) {
     return "the device URI " + QuotedHost(request.deviceUri) +
-           " is not one: SCHEME:ADDRESS without blanks, as lpinfo -v shows them "
+           " is not valid: SCHEME:ADDRESS without blanks, as lpinfo -v shows them "
            "(socket://192.0.2.10:9100)";
   }
   return "";
@@ -111,13 +111,13 @@ int QueuePlacement::Prepare(const Output& out) {
     if (platform::spooler().OpenPrinter(printerName_, &handle)) {
       platform::spooler().ClosePrinter(handle);
       out.Error("a queue named " + QuotedHost(request_.queue) +
-                " is already there; nothing was installed");
+                " already exists; nothing was installed");
       return kExitQueueNameTaken;
     }
     if (const uint32_t error = platform::GetLastError();
         error != platform::kErrorInvalidPrinterName) {
-      out.Error("the spooler could not be asked for the queue " + QuotedHost(request_.queue) +
-                " (" + ErrorNumber(error) + "); nothing was installed");
+      out.Error("could not query the spooler for the queue " + QuotedHost(request_.queue) + " (" +
+                ErrorNumber(error) + "); nothing was installed");
       return kExitInstallFailed;
     }
   }

@@ -20,11 +20,13 @@ namespace {
 
 constexpr OptionSpec kOptions[] = {
     {"printer", "QUEUE", false, "the printer queue, as the wizard's printer page offers it"},
-    {"x", "C,M,Y", false, "the X corrections of cyan, magenta and yellow, read off the X sheet"},
-    {"y", "C,M,Y", false, "the Y corrections, read off the Y sheet"},
-    {"current-x", "C,M,Y", false, "the X current values the sheet prints (absolute variant only)"},
-    {"current-y", "C,M,Y", false, "the Y current values (absolute variant only)"},
-    {"force", nullptr, false, "also take a queue of another driver (the wizard's \"show all\")"},
+    {"x", "C,M,Y", false, "the X offsets for cyan, magenta and yellow, read from the X sheet"},
+    {"y", "C,M,Y", false, "the Y offsets, read from the Y sheet"},
+    {"current-x", "C,M,Y", false,
+     "the X current settings the sheet prints (absolute variant only)"},
+    {"current-y", "C,M,Y", false, "the Y current settings (absolute variant only)"},
+    {"force", nullptr, false,
+     "also accept a queue with a different driver (like the wizard's \"Show all printers\")"},
     {"dry-run", "OUT", false, "write the job's bytes to OUT instead of sending them"},
     kJsonOption,
 };
@@ -114,7 +116,7 @@ void PrintRegistration(const Output& out, const WizardPrinter& printer, const Wi
   PrintPrinterAndJob(out, printer, job, outcome);
   out.Line("registers: X " + Three(RegisterValues, 0) + ", Y " + Three(RegisterValues, 3));
   if (outcome.sent) {
-    out.Line("current values now: X " + Three(ValuesX) + ", Y " + Three(ValuesY) +
+    out.Line("current settings now: X " + Three(ValuesX) + ", Y " + Three(ValuesY) +
              (settingsWritten ? " (written to " : " (not written to ") + kSettingsFile + ")");
   }
 }
@@ -134,8 +136,8 @@ int RunRegister(const Invocation& invocation) {
   const int model = printer.modelSelector;
   if (model == kModelRelative && (input.currentX || input.currentY)) {
     return UsageError("register",
-                      "the printer's driver takes relative values: the wizard asks for no "
-                      "current values (--current-x, --current-y)");
+                      "this printer's driver takes relative values, so --current-x and "
+                      "--current-y are not used");
   }
   AxisValues ValuesX;
   AxisValues ValuesY;
@@ -154,7 +156,8 @@ int RunRegister(const Invocation& invocation) {
   PrintRegistration(out, printer, job, outcome, RegisterValues, ValuesX, ValuesY, settingsWritten);
   if (outcome.sent && !settingsWritten) {
     out.Error(std::string(kSettingsFile) +
-              ": the new current values could not be written; the printer has taken them");
+              ": the new current settings could not be written, although the printer has "
+              "accepted them");
     return kExitOutputNotWritten;
   }
   return kExitSuccess;
@@ -168,16 +171,15 @@ extern const Command kRegisterCommand{
     0,
     0,
     kOptions,
-    "send TALVREG's registration job with new color register values",
-    "Sends TALVREG's registration job to the queue. The queue is chosen as for 'qzutil pattern'.\n"
-    "Its driver decides the command variant: \"ORVELLA Color Lumetra QZ\" and \"Color Lumetra "
-    "QZ\"\n"
-    "take relative values (corrections in half units, -8 to 8, such as -7.5 or 0.5); a queue of\n"
-    "another driver (--force) takes absolute values: whole corrections and the current values\n"
-    "the check sheets print (--current-x, --current-y, -40 to 40).\n"
-    "Each value is taken as if typed into the wizard's field, and refused with the wizard's\n"
-    "message when its checks refuse it. After a job that reached the printer, DARUVEZO.INI\n"
-    "holds the new current values (CyanX ... YellowY), as the wizard writes them.\n",
+    "send TALVREG's registration job with new color registration values",
+    "Sends TALVREG's registration job to the queue. The queue is chosen as for 'qzutil "
+    "pattern'. Its driver decides the command variant: \"ORVELLA Color Lumetra QZ\" and \"Color "
+    "Lumetra QZ\" take relative values (offsets in half units, -8 to 8, such as -7.5 or 0.5); a "
+    "queue with a different driver (--force) takes absolute values: whole-number offsets and the "
+    "current settings the registration sheets print (--current-x, --current-y, -40 to 40). Each "
+    "value is checked as if typed into the wizard's field; a value the wizard would reject is "
+    "refused with the wizard's message. After a job that reached the printer, DARUVEZO.INI holds "
+    "the new current settings (CyanX ... YellowY), as the wizard writes them.\n",
     RunRegister};
 
 }  // namespace cli

@@ -12,7 +12,7 @@
 namespace cli {
 
 int MissingOption(const char* command, const char* option) {
-  return UsageError(command, std::string("the option '--") + option + "' is needed");
+  return UsageError(command, std::string("the option '--") + option + "' is required");
 }
 
 JobOutcome DeliverJob(const Invocation& invocation, const WizardJob& job) {

@@ -81,13 +81,13 @@ int ChooseWizardPrinter(const std::string& queue, bool force, const Output& out,
     entry = OfferedEntryOf(lists, name);
     if (entry < 0) {
       out.Error("the wizard cannot offer the printer " + Quoted(name) +
-                ": its name holds '.' or ',', or its facts cannot be read");
+                ": its name contains '.' or ',', or its details cannot be read");
       return kExitPrinterRefused;
     }
     if (!force) {
       out.Error("the wizard offers the printer " + Quoted(name) + " (driver " +
                 Quoted(found->driverName) +
-                ") only with every printer shown; give --force to use it");
+                ") only when Show all printers is selected; use --force to use it anyway");
       return kExitPrinterRefused;
     }
     printer->offeredOnlyWithForce = true;

@@ -35,8 +35,8 @@ bool TypeField(const std::string& text, int maxLength, int modelSelector, const 
                int colour, const Output& out) {
   const size_t refused = FirstRefusedKey(text, maxLength, modelSelector);
   if (refused == std::string::npos) return true;
-  out.Error(FieldName(option, colour, text) + ": the wizard's field does not take '" +
-            TerminalHostText(text.substr(refused, 1)) + "' there");
+  out.Error(FieldName(option, colour, text) + ": the wizard's field does not accept '" +
+            TerminalHostText(text.substr(refused, 1)) + "' here");
   return false;
 }
 
@@ -105,8 +105,9 @@ int EnterRegistrationValues(const RegistrationInput& input, int modelSelector, c
     if (!texts) return kExitValueRefused;
     if (!CheckPage(pages[axis], *texts, out)) {
       if (modelSelector != kModelRelative && pages[axis].currents == nullptr) {
-        out.Note(std::string("(this printer's driver takes absolute values: give --") +
-                 pages[axis].currentOption + " as the check sheet prints them)");
+        out.Note(std::string("(this printer's driver takes absolute values: use --") +
+                 pages[axis].currentOption +
+                 " to give the current settings the registration sheet prints)");
       }
       return kExitValueRefused;
     }

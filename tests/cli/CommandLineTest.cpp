@@ -54,6 +54,38 @@ TEST_F(CommandLineTest, EverySubcommandHasItsHelpByBothNames) {
   EXPECT_NE(RunQzutil({"download", "-h"}).out.find("-p, --printer QUEUE"), std::string::npos);
 }
 
+// Help is read in a terminal 80 columns wide: long option texts and descriptions are filled, each
+// continued line at its column, and no line runs past the edge.
+TEST_F(CommandLineTest, EveryHelpFitsAnEightyColumnTerminal) {
+  const std::vector<std::vector<std::string>> helps = {{"--help"},
+                                                       {"package", "--help"},
+                                                       {"printers", "--help"},
+                                                       {"package", "show", "--help"},
+                                                       {"package", "expand", "--help"},
+                                                       {"download", "--help"},
+                                                       {"pattern", "--help"},
+                                                       {"register", "--help"},
+                                                       {"install", "--help"}};
+  for (const std::vector<std::string>& arguments : helps) {
+    const auto result = RunQzutil(arguments);
+    ASSERT_EQ(result.exitStatus, 0) << arguments[0];
+    size_t start = 0;
+    for (size_t end; (end = result.out.find('\n', start)) != std::string::npos; start = end + 1) {
+      const std::string line = result.out.substr(start, end - start);
+      EXPECT_LE(line.size(), 80u) << arguments[0] << ": " << line;
+      EXPECT_TRUE(line.empty() || line.back() != ' ') << arguments[0] << ": '" << line << "'";
+    }
+    EXPECT_EQ(start, result.out.size()) << "the help ends with a line break";
+  }
+  // A long option text goes on at the option texts' column.
+  const std::string download = RunQzutil({"download", "--help"}).out;
+  EXPECT_NE(
+      download.find("      --not-firmware-ok       send a file that is not a firmware package, "
+                    "as-is\n                              and without the download command\n"),
+      std::string::npos)
+      << download;
+}
+
 TEST_F(CommandLineTest, TheWordOfTwoWordSubcommandsHasAHelpListingThem) {
   for (const char* help : {"--help", "-h"}) {
     const auto result = RunQzutil({"package", help});
@@ -109,18 +141,20 @@ TEST_F(CommandLineTest, UsageErrorsExitWithTwoAndSayWhyOnStandardError) {
       {{"package", "expand", "a"}, "missing arguments"},
       {{"download", "a.qzf"}, "--printer QUEUE"},
       {{"download", "a.qzf", "--printer", "Q", "--init-memory", "--keep-memory"},
-       "exclude each other"},
+       "cannot be used together"},
       {{"download", "a.qzf", "--printer", "Q", "--printer", "R", "--dry-run", "-"},
-       "--dry-run - takes one --printer"},
-      {{"download", "a.qzf", "--printer", "Q", "--dry-run", "-", "--json"}, "no --json there"},
-      {{"download", "a.qzf", "--printer", "Q", "--all"}, "--printer and --all exclude"},
-      {{"download", "a.qzf", "--all", "--json", "--json-lines"}, "exclude each other"},
+       "--dry-run - needs exactly one --printer"},
+      {{"download", "a.qzf", "--printer", "Q", "--dry-run", "-", "--json"},
+       "cannot be combined with --json"},
+      {{"download", "a.qzf", "--printer", "Q", "--all"},
+       "--printer and --all cannot be used together"},
+      {{"download", "a.qzf", "--all", "--json", "--json-lines"}, "cannot be used together"},
       {{"download", "a.qzf", "--all", "--jobs", "0"}, "--jobs takes a whole number"},
       {{"download", "a.qzf", "--all", "--jobs", "2x"}, "--jobs takes a whole number"},
       {{"--server"}, "--server needs HOST[:PORT]"},
       {{"--server=", "printers"}, "--server needs HOST[:PORT]"},
       {{"install", "--queue", ""}, "--queue is empty"},
-      {{"install", "--device-uri", "nowhere"}, "is not one"},
+      {{"install", "--device-uri", "nowhere"}, "is not valid"},
   };
   for (const UsageCase& c : cases) {
     const auto result = RunQzutil(c.arguments);
@@ -136,7 +170,8 @@ TEST_F(CommandLineTest, UsageErrorsExitWithTwoAndSayWhyOnStandardError) {
     const std::string hint = "Try '" + command + " --help'.\n";
     EXPECT_TRUE(result.err.size() >= hint.size() &&
                 result.err.compare(result.err.size() - hint.size(), hint.size(), hint) == 0)
-        << shown << "\n" << result.err;
+        << shown << "\n"
+        << result.err;
   }
 }
 
@@ -172,9 +207,10 @@ TEST_F(CommandLineTest, AnUnknownSpoolerBackendEndsEverySubcommandNamingTheValue
     std::vector<std::string> environment;
     const char* named;
   } cases[] = {
-      {{"QZ_SPOOLER_BACKEND=embeded"}, "QZ_SPOOLER_BACKEND=embeded names no spooler backend"},
+      {{"QZ_SPOOLER_BACKEND=embeded"},
+       "QZ_SPOOLER_BACKEND=embeded does not name a spooler backend"},
       // A name without "=" unsets the variable (putenv): system.ini decides.
-      {{"QZ_SPOOLER_BACKEND"}, "system.ini [Spooler] Backend=cup names no spooler backend"},
+      {{"QZ_SPOOLER_BACKEND"}, "system.ini [Spooler] Backend=cup does not name a spooler backend"},
   };
   for (const auto& c : cases) {
     const auto result = RunQzutil({"printers", "--json"}, c.environment);

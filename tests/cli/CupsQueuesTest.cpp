@@ -180,14 +180,14 @@ TEST_F(CupsQueuesTest, NoSchedulerIsAnErrorUnlessAutoFallsBack) {
     int exit;
     std::string said;
   } cases[] = {
-      {{"printers", "--json"}, "cups", kExitNoScheduler, "does not answer"},
+      {{"printers", "--json"}, "cups", kExitNoScheduler, "is not responding"},
       {{"download", Package(), "--printer", kModelQueue},
        "cups",
        kExitNoScheduler,
-       "does not answer"},
-      {{"pattern", "--printer", kModelQueue}, "cups", kExitNoScheduler, "does not answer"},
+       "is not responding"},
+      {{"pattern", "--printer", kModelQueue}, "cups", kExitNoScheduler, "is not responding"},
       {{"--server", "127.0.0.1:1", "printers"}, "embedded", kExitNoScheduler, "127.0.0.1:1"},
-      {{"printers", "--json"}, "auto", 0, "the embedded spooler is used"},
+      {{"printers", "--json"}, "auto", 0, "; using the embedded spooler"},
   };
   for (const Case& c : cases) {
     const auto result = RunQzutil(c.arguments, {none, "QZ_SPOOLER_BACKEND=" + c.backend});

@@ -61,7 +61,6 @@ std::string WaitForJobState(const testsupport::PrivateCups& scheduler, uint32_t 
   return state;
 }
 
-
 class DownloadTest : public ::testing::Test {
  protected:
   DownloadTest() {
@@ -235,7 +234,7 @@ TEST_F(DownloadTest, SeveralPrintersRunInTurnAndTheFirstFailureSetsTheExitStatus
   EXPECT_EQ(results[2]["status"], 0);
   EXPECT_EQ(PortOutput("LPT2:"), "");
   EXPECT_TRUE(PortOutput("LPT1:") == DownloadJob(data_, true, true));
-  EXPECT_NE(result.err.find("give --force"), std::string::npos);
+  EXPECT_NE(result.err.find("use --force"), std::string::npos);
 }
 
 // A printer whose own name holds "@" is that printer, not a queue on another scheduler.
@@ -261,7 +260,7 @@ TEST_F(DownloadTest, BadInputIsRefusedWithItsOwnExitStatus) {
        kExitPackageNotOpened,
        "No such file or directory"},
       {"a folder", {root_.File("pkg"), "--printer", "QZ"}, kExitPackageNotOpened, "Is a directory"},
-      {"not firmware", {notFirmware, "--printer", "QZ"}, kExitNotFirmware, "give --force"},
+      {"not firmware", {notFirmware, "--printer", "QZ"}, kExitNotFirmware, "use --force"},
       {"unknown queue",
        {Package(data_), "--printer", "QZ2"},
        kExitUnknownPrinter,

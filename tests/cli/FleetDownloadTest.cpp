@@ -266,7 +266,7 @@ TEST_F(FleetDownloadTest, AQueueStoppedWhileItsJobIsFollowedIsSaid) {
   const std::string stopped = "QZ-1: the queue is stopped";
   ASSERT_TRUE(process.WaitForError(stopped, std::chrono::seconds(10)));
   ASSERT_EQ(cups_.Scheduler().Command("cupsenable QZ-1"), 0);
-  ASSERT_TRUE(process.WaitForError("QZ-1: the queue goes on", std::chrono::seconds(10)));
+  ASSERT_TRUE(process.WaitForError("QZ-1: the queue has resumed", std::chrono::seconds(10)));
   process.Signal(SIGINT);
   const auto result = process.Finish();
   EXPECT_EQ(result.exitStatus, kExitAborted) << result.err;

@@ -377,14 +377,14 @@ TEST_F(FleetInstallTest, BadValuesAndTakenNamesStopBeforeAnythingIsInstalled) {
     std::string said;
   } cases[] = {
       {{"--queue", ""}, kExitUsage, "--queue is empty"},
-      {{"--queue", "fleet b"}, kExitUsage, "is not one"},
-      {{"--queue", "fleet/b"}, kExitUsage, "is not one"},
-      {{"--queue", std::string(128, 'q')}, kExitUsage, "is not one"},
+      {{"--queue", "fleet b"}, kExitUsage, "is not valid"},
+      {{"--queue", "fleet/b"}, kExitUsage, "is not valid"},
+      {{"--queue", std::string(128, 'q')}, kExitUsage, "is not valid"},
       {{"--queue", "fleet-b@host"}, kExitUsage, "names a queue on another server"},
-      {{"--device-uri", "fleet-b"}, kExitUsage, "is not one"},
-      {{"--device-uri", "socket://192.0.2.10:9100\nx"}, kExitUsage, "is not one"},
-      {{"--queue", "fleet-a"}, kExitQueueNameTaken, "already there"},
-      {{"-q", "FLEET-A", "-u", "socket://192.0.2.10:9100"}, kExitQueueNameTaken, "already there"},
+      {{"--device-uri", "fleet-b"}, kExitUsage, "is not valid"},
+      {{"--device-uri", "socket://192.0.2.10:9100\nx"}, kExitUsage, "is not valid"},
+      {{"--queue", "fleet-a"}, kExitQueueNameTaken, "already exists"},
+      {{"-q", "FLEET-A", "-u", "socket://192.0.2.10:9100"}, kExitQueueNameTaken, "already exists"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> arguments{"install"};

@@ -77,7 +77,7 @@ TEST_F(WizardCommandsTest, EachSubcommandHasItsHelp) {
   const std::pair<const char*, const char*> cases[] = {
       {"pattern", "--printer QUEUE"},
       {"register", "--current-y C,M,Y"},
-      {"install", "stays with it"},  // the INF installation and its model dialog
+      {"install", "(Make32PrinterUI)"},  // the INF installation, which needs a dialog
   };
   for (const auto& [command, says] : cases) {
     const auto result = RunQzutil({command, "--help"});
@@ -236,27 +236,27 @@ TEST_F(WizardCommandsTest, RefusedValuesCarryTheWizardsMessages) {
         "--current-y", "0,0,0"},
        {"--current-x cyan '38'", sumRange},
        currentRange},
-      {"current values missing for the absolute variant",
+      {"current settings missing for the absolute variant",
        {"--printer", "Office", "--force", "--x", "0,0,0", "--y", "0,0,0"},
-       {"--current-x cyan ''", noValue, currentRange, "give --current-x"},
+       {"--current-x cyan ''", noValue, currentRange, "use --current-x"},
        correctionRange},
       {"only a 5 behind the point",
        {"--printer", "QZ", "--x", "0.25,0,0", "--y", "0,0,0"},
-       {"--x cyan '0.25'", "does not take '2'"},
+       {"--x cyan '0.25'", "does not accept '2'"},
        noValue},
       {"no point for the absolute variant",
        {"--printer", "Office", "--force", "--x", "1.5,0,0", "--y", "0,0,0", "--current-x", "0,0,0",
         "--current-y", "0,0,0"},
-       {"--x cyan '1.5'", "does not take '.'"},
+       {"--x cyan '1.5'", "does not accept '.'"},
        noValue},
       {"three digits do not fit the X page",
        {"--printer", "Office", "--force", "--x", "0,0,0", "--y", "0,0,0", "--current-x", "0,100,0",
         "--current-y", "0,0,0"},
-       {"--current-x magenta '100'", "does not take '0'"},
+       {"--current-x magenta '100'", "does not accept '0'"},
        noValue},
       {"a plus sign is never typed",
        {"--printer", "QZ", "--x", "+1,0,0", "--y", "0,0,0"},
-       {"--x cyan '+1'", "does not take '+'"},
+       {"--x cyan '+1'", "does not accept '+'"},
        noValue},
   };
   for (const auto& c : cases) {
@@ -288,10 +288,10 @@ TEST_F(WizardCommandsTest, MalformedListsAndMisplacedValuesAreUsageErrors) {
       {{"--printer", "QZ", "--x", "0,0,0", "--y", ""}, "'--y ' is not three values"},
       {{"--printer", "QZ", "--x", "0,0,0", "--y", "0,0,0", "--current-y", "1;2;3"},
        "'--current-y 1;2;3'"},
-      {{"--printer", "QZ", "--x", "0,0,0"}, "the option '--y' is needed"},
-      {{"--x", "0,0,0", "--y", "0,0,0"}, "the option '--printer' is needed"},
+      {{"--printer", "QZ", "--x", "0,0,0"}, "the option '--y' is required"},
+      {{"--x", "0,0,0", "--y", "0,0,0"}, "the option '--printer' is required"},
       {{"--printer", "QZ", "--x", "0,0,0", "--y", "0,0,0", "--current-x", "1,2,3"},
-       "asks for no current values"},
+       "--current-x and --current-y are not used"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> arguments = {"register"};
