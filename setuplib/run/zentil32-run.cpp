@@ -54,7 +54,8 @@ int main(int argc, char** argv) {
   if (next >= argc) return Usage();
   // The library would take auto silently; a misspelt backend must not install elsewhere.
   if (const auto unknown = platform::UnknownSpoolerBackend()) {
-    std::fprintf(stderr, "zentil32-run: %s names no spooler backend (embedded, cups or auto)\n",
+    std::fprintf(stderr,
+                 "zentil32-run: %s does not name a spooler backend (use embedded, cups or auto)\n",
                  unknown->c_str());
     return kExitUnknownBackend;
   }
