@@ -535,7 +535,7 @@ class Unit1FormTest : public QObject {
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QCOMPARE(form.windowTitle(), QStringLiteral("ORVELLA Color Lumetra QZ Firmware Update"));
-    QCOMPARE(PanelText(&form, "lblFileName"), QStringLiteral("Firmware"));
+    QCOMPARE(PanelText(&form, "lblFileName"), QStringLiteral("Firmware package"));
     QCOMPARE(form.findChild<QPushButton*>("btnBrowse")->text(), QStringLiteral("&Browse..."));
     QStringList menus;
     for (const QAction* menu : form.menuBar()->actions()) menus << menu->text();
