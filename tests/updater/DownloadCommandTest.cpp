@@ -182,14 +182,15 @@ TEST_F(ExecDownloadTest, TheSameDownloadInBothLanguages) {
 
   testsupport::ScopedLanguage english(platform::Language::kEnglish);
   window.ExecDownload();
-  EXPECT_EQ(dialog_.shown[1].text, "The firmware update will start.");
+  EXPECT_EQ(dialog_.shown[1].text, "The firmware update will now start.");
   EXPECT_EQ(dialog_.shown[1].checkText, "Initialize the printer's settings memory");
   const std::vector<Box> boxes = Boxes();
   ASSERT_EQ(boxes.size(), 6u);
   EXPECT_EQ(std::vector<Box>(boxes.begin() + 3, boxes.end()),
             (std::vector<Box>{
                 {"Initializing the printer's settings memory resets every setting stored in the "
-                 "printer. Print a status sheet first to keep a record of the current settings.\n"
+                 "printer. We recommend printing a status sheet first to keep a record of the "
+                 "current settings.\n"
                  "Click OK to start sending the data.",
                  0x4041, 1031},
                 {"The download finished.", 0x4040, 2001},
