@@ -366,7 +366,7 @@ class Unit1FormTest : public QObject {
     QTest::newRow("Japanese") << false << "KESTRUP.HLP/" << QString::fromUtf8("メイン画面の使い方")
                               << QString::fromUtf8("バージョン " QZ_VERSION);
     QTest::newRow("English") << true << "KESTRUP.HLP/en/"
-                             << "Using the main window"
+                             << "Using the Main Window"
                              << "Version " QZ_VERSION;
   }
   void helpAndVersionInTheLanguageOfTheProcess() {
