@@ -457,11 +457,11 @@ TEST_F(DownloadTest, OtherLocalesReadInEnglishAndSendTheSameJob) {
     const auto english = RunQzutil({"download", package, "--printer", "QZ"}, locale);
     ASSERT_EQ(english.exitStatus, 0) << english.err;
     EXPECT_EQ(english.out,
-              "QZ: status 0: Download finished.\n"
+              "QZ: status 0: The download finished.\n"
               "  Wait about one minute while the printer finishes the update.\n"
-              "  The printer then prints a status sheet by itself.\n"
-              "  Check at the bottom left of the status sheet that the printer now has the "
-              "expected version.\n");
+              "  The printer then prints a status sheet automatically.\n"
+              "  Check the bottom left of the status sheet to confirm that the printer now has "
+              "the expected version.\n");
     EXPECT_NE(english.err.find("QZ: Sending to the spooler 100%"), std::string::npos)
         << english.err;
     EXPECT_EQ(english.err.find("\\x"), std::string::npos) << english.err;

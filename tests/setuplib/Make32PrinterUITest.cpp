@@ -208,7 +208,7 @@ TEST_F(Make32PrinterUITest, InfFileThatDoesNotParseShowsItsLine) {
     const char* caption;
   } cases[] = {
       {platform::Language::kJapanese, "ｾｯﾄｱｯﾌﾟ情報が正しくありません。：3行目", "問題"},
-      {platform::Language::kEnglish, "The setup information is not valid: line 3", "Problem"},
+      {platform::Language::kEnglish, "The setup information is not valid: line 3", "Error"},
   };
   for (const auto& c : cases) {
     testsupport::ScopedLanguage speaking(c.language);

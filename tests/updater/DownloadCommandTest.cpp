@@ -182,23 +182,24 @@ TEST_F(ExecDownloadTest, TheSameDownloadInBothLanguages) {
 
   testsupport::ScopedLanguage english(platform::Language::kEnglish);
   window.ExecDownload();
-  EXPECT_EQ(dialog_.shown[1].text, "The firmware update will start.");
+  EXPECT_EQ(dialog_.shown[1].text, "The firmware update will now start.");
   EXPECT_EQ(dialog_.shown[1].checkText, "Initialize the printer's settings memory");
   const std::vector<Box> boxes = Boxes();
   ASSERT_EQ(boxes.size(), 6u);
   EXPECT_EQ(std::vector<Box>(boxes.begin() + 3, boxes.end()),
             (std::vector<Box>{
                 {"Initializing the printer's settings memory resets every setting stored in the "
-                 "printer. Print a status sheet first to keep a record of the current settings.\n"
+                 "printer. We recommend printing a status sheet first to keep a record of the "
+                 "current settings.\n"
                  "Click OK to start sending the data.",
                  0x4041, 1031},
-                {"Download finished.", 0x4040, 2001},
+                {"The download finished.", 0x4040, 2001},
                 {"Wait about one minute while the printer finishes the update.\n"
-                 "The printer then prints a status sheet by itself.\n"
-                 "Check at the bottom left of the status sheet that the printer now has the "
-                 "expected version.",
+                 "The printer then prints a status sheet automatically.\n"
+                 "Check the bottom left of the status sheet to confirm that the printer now has "
+                 "the expected version.",
                  0x4040, 1016}}));
-  EXPECT_EQ(form_->lblAction->text(), QStringLiteral("Download finished."));
+  EXPECT_EQ(form_->lblAction->text(), QStringLiteral("The download finished."));
   EXPECT_EQ(form_->btnAbort->text(), QStringLiteral("Cancel"));
   EXPECT_TRUE(PortOutput("LPT1:") == japaneseJob + japaneseJob);
   const std::vector<std::string> entries = LogEntries(Log());

@@ -366,7 +366,7 @@ class Unit1FormTest : public QObject {
     QTest::newRow("Japanese") << false << "KESTRUP.HLP/" << QString::fromUtf8("メイン画面の使い方")
                               << QString::fromUtf8("バージョン " QZ_VERSION);
     QTest::newRow("English") << true << "KESTRUP.HLP/en/"
-                             << "Using the main window"
+                             << "Using the Main Window"
                              << "Version " QZ_VERSION;
   }
   void helpAndVersionInTheLanguageOfTheProcess() {
@@ -535,7 +535,7 @@ class Unit1FormTest : public QObject {
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QCOMPARE(form.windowTitle(), QStringLiteral("ORVELLA Color Lumetra QZ Firmware Update"));
-    QCOMPARE(PanelText(&form, "lblFileName"), QStringLiteral("Firmware"));
+    QCOMPARE(PanelText(&form, "lblFileName"), QStringLiteral("Firmware package"));
     QCOMPARE(form.findChild<QPushButton*>("btnBrowse")->text(), QStringLiteral("&Browse..."));
     QStringList menus;
     for (const QAction* menu : form.menuBar()->actions()) menus << menu->text();

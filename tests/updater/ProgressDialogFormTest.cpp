@@ -174,7 +174,7 @@ class PrnviewFormTest : public QObject {
     QCOMPARE(spooling, QStringLiteral("Sending to the spooler"));
     QCOMPARE(abortCaption, QStringLiteral("Cancel"));
     QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral("; "))));
-    QCOMPARE(ActionText(*form_), QStringLiteral("Download finished."));
+    QCOMPARE(ActionText(*form_), QStringLiteral("The download finished."));
     QCOMPARE(form_->windowTitle(), QStringLiteral("ORVELLA Color Lumetra QZ Firmware Update"));
     clipped = testsupport::ClippedTexts(*form_);
     QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral("; "))));

@@ -242,7 +242,7 @@ class MainWindowFormTest : public QObject {
     QTest::newRow("Japanese") << false << "TALVREG.hlp/1004.html"
                               << QString::fromUtf8("Ｘ座標の調整");
     QTest::newRow("English") << true << "TALVREG.hlp/en/1004.html"
-                             << "Adjust the X direction";
+                             << "Adjust the X Direction";
   }
   void helpButtonShowsTheTopicInTheLanguageOfTheProcess() {
     QFETCH(bool, english);

@@ -39,7 +39,7 @@ TEST(SystemErrorText, KnownTextsAndTheGeneralOne) {
 TEST(SystemErrorText, EveryNumberThePlatformGivesHasEnglishTextToo) {
   testsupport::ScopedLanguage english(platform::Language::kEnglish);
   const std::string general = SystemErrorText(0x12345678);
-  EXPECT_EQ(general, "An error of unknown cause occurred.");
+  EXPECT_EQ(general, "An unknown error occurred.");
   for (uint32_t code : platform::kPlatformErrorCodes) {
     SCOPED_TRACE(code);
     const std::string text = SystemErrorText(code);
