@@ -51,7 +51,7 @@ mkdir -p "$places"
 exec 3>"$places/display"
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 server=$!
-trap 'kill $server 2>/dev/null; pkill -f "$places" 2>/dev/null; rm -rf "$places"' EXIT
+trap 'kill $server 2>/dev/null || true; pkill -f "$places" 2>/dev/null || true; rm -rf "$places"' EXIT
 for _ in $(seq 50); do [[ -s $places/display ]] && break; sleep 0.1; done
 export DISPLAY=":$(head -n 1 "$places/display")"
 
