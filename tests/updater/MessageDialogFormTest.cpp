@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextLayout>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
@@ -60,6 +61,19 @@ int Show(TDlgMsgBox& box, const std::string& text, int icon, bool checked, SeenB
   return box.ShowMessageBox(0, text, 1031, icon, checked, kCheckText);
 }
 
+// The line on which the character at `position` lies as `label` wraps its text.
+int WrappedLineOf(const QLabel& label, qsizetype position) {
+  QString text = label.text();
+  text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+  QTextLayout layout(text, label.font());
+  layout.beginLayout();
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(label.contentsRect().width());
+  }
+  layout.endLayout();
+  return layout.lineForTextPosition(static_cast<int>(position)).lineNumber();
+}
+
 }  // namespace
 
 class DlgMsgFormTest : public QObject {
@@ -91,8 +105,8 @@ class DlgMsgFormTest : public QObject {
   }
 
   // The program's longest message under English (the one before an update that keeps the
-  // settings memory): wrapped within half the screen, every line inside the box; a picture beside
-  // the tests (message-box-wrapped-en.png).
+  // settings memory): wrapped within half the screen, every line inside the box, the panel's text
+  // that it quotes whole on one line; a picture beside the tests (message-box-wrapped-en.png).
   void longMessageInEnglish() {
     testsupport::ScopedLanguage english(platform::Language::kEnglish);
     Application().Title = UpdaterTitle();
@@ -100,20 +114,25 @@ class DlgMsgFormTest : public QObject {
     QString caption, text;
     QStringList clipped;
     int width = 0;
+    int quoteStartLine = -1, quoteEndLine = -2;
     QTimer::singleShot(0, [&] {
       caption = box.windowTitle();
       text = box.Label1->text();
       width = box.width();
       clipped = testsupport::ClippedTexts(box);
+      const qsizetype quote = text.indexOf(QStringLiteral("\"ｾｯﾃｲﾅｲ"));
+      quoteStartLine = WrappedLineOf(*box.Label1, quote);
+      quoteEndLine = WrappedLineOf(*box.Label1, text.indexOf(QLatin1Char('"'), quote + 1));
       box.grab().save(QStringLiteral(QZ_ARTIFACT_DIR "/message-box-wrapped-en.png"));
       box.done(-1);
     });
     box.ShowMessageBox(0, *UpdaterStrings().Load(kStringKeepMemory), kStringKeepMemory, 48, false,
                        UiText("ﾌﾟﾘﾝﾀの設定ﾒﾓﾘを初期化する"));
     QCOMPARE(caption, QStringLiteral("ORVELLA Color Lumetra QZ Firmware Update"));
-    QVERIFY(text.startsWith(QStringLiteral("If the settings memory is not initialized")));
+    QVERIFY(text.startsWith(QStringLiteral("The next time the printer starts")));
     QVERIFY2(width <= 512, qPrintable(QString::number(width)));  // within half the screen
     QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral("; "))));
+    QCOMPARE(quoteEndLine, quoteStartLine);
   }
 
   void confirmationBoxIsLaidOutFromTheFontHeight() {
