@@ -13,7 +13,8 @@
 #
 # The windows are placed by the programs themselves (there is no window manager), so two builds
 # give pictures that scripts/compare-pictures.py can compare pixel by pixel; the package is read
-# from one fixed folder so that its path looks the same in every run.
+# from one fixed folder so that its path looks the same in every run. The offset pages animate
+# the sample sheet above their fields, so their pictures may differ there from one run to the next.
 #
 # Needs Xvfb, xdotool, xwd and ImageMagick's convert:
 #   apt-get install xvfb xdotool x11-apps imagemagick
